@@ -1,0 +1,197 @@
+#include "contract/envelope_reader.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <strings.h>
+
+#include "contract/soap_fault.h"
+
+namespace qk {
+namespace {
+
+std::string_view trim(std::string_view s) {
+  auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!s.empty() && ws(s.front())) s.remove_prefix(1);
+  while (!s.empty() && ws(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+pugi::xml_node first_element_child(pugi::xml_node n) {
+  for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_element) return c;
+  return {};
+}
+
+bool is_nil(pugi::xml_node n) {
+  for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute()) {
+    if (local_name(a.name()) == "nil") {
+      const std::string_view v = trim(a.value());
+      return v == "true" || v == "1";
+    }
+  }
+  return false;
+}
+
+const char* kind_name(Kind k) {
+  switch (k) {
+    case Kind::Int: return "integer";
+    case Kind::Double: return "floating point";
+    case Kind::Boolean: return "boolean";
+    case Kind::DateTime: return "date-time";
+    default: return "value";
+  }
+}
+
+[[noreturn]] void bad_value(std::string_view text, const Param& p) {
+  throw SoapFault("'" + std::string(text) + "' is not a valid " + kind_name(p.kind) +
+                  " value for parameter " + p.name);
+}
+
+Scalar zero_value(const Param& p) {
+  switch (p.kind) {
+    case Kind::Int: return int32_t{0};
+    case Kind::Double: return 0.0;
+    case Kind::String: return std::string();
+    case Kind::Boolean: return false;
+    case Kind::DateTime: return DateTime{};
+    case Kind::Enum: return EnumOrdinal{};
+    default: return int32_t{0};
+  }
+}
+
+Scalar convert(pugi::xml_node n, const Param& p) {
+  const std::string_view raw = n.child_value();
+  if (p.kind == Kind::String) {
+    // Mixed content (CDATA pieces) is joined; the usual case is one text node.
+    std::string text;
+    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
+      if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) text += c.value();
+    return text;
+  }
+  const std::string_view text = trim(raw);
+  if (text.empty()) return zero_value(p);
+  switch (p.kind) {
+    case Kind::Int: {
+      int32_t v;
+      if (!parse_wire_int(text, v)) bad_value(text, p);
+      return v;
+    }
+    case Kind::Double: {
+      double v;
+      if (!parse_wire_double(text, v)) bad_value(text, p);
+      return v;
+    }
+    case Kind::Boolean: {
+      bool v;
+      if (!parse_wire_bool(text, v)) bad_value(text, p);
+      return v;
+    }
+    case Kind::DateTime: {
+      const auto v = parse_xsd_datetime(text);
+      if (!v) bad_value(text, p);
+      return *v;
+    }
+    case Kind::Enum: {
+      // An identifier that names no value reads as the first value, so that
+      // the operation's own check rejects it.
+      const EnumType& e = *p.enumeration();
+      for (size_t i = 0; i < e.identifiers.size(); ++i)
+        if (text == e.identifiers[i]) return EnumOrdinal{static_cast<int>(i)};
+      return EnumOrdinal{};
+    }
+    default:
+      return zero_value(p);
+  }
+}
+
+}  // namespace
+
+std::string_view local_name(const char* qualified) {
+  std::string_view s(qualified);
+  const size_t colon = s.rfind(':');
+  return colon == std::string_view::npos ? s : s.substr(colon + 1);
+}
+
+bool parse_wire_int(std::string_view text, int32_t& out) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), out, 10);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+bool parse_wire_double(std::string_view text, double& out) {
+  if (iequals(text, "NaN")) {
+    out = std::numeric_limits<double>::quiet_NaN();
+    return true;
+  }
+  if (iequals(text, "INF")) {
+    out = std::numeric_limits<double>::infinity();
+    return true;
+  }
+  if (iequals(text, "-INF")) {
+    out = -std::numeric_limits<double>::infinity();
+    return true;
+  }
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return false;
+  for (char c : text)  // only digits, sign, point and exponent; no "inf"/"nan" spellings
+    if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+      return false;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+  return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+bool parse_wire_bool(std::string_view text, bool& out) {
+  if (iequals(text, "true") || text == "1") {
+    out = true;
+    return true;
+  }
+  if (iequals(text, "false") || text == "0") {
+    out = false;
+    return true;
+  }
+  return false;
+}
+
+std::unique_ptr<Envelope> Envelope::Parse(std::string_view xml) {
+  auto env = std::unique_ptr<Envelope>(new Envelope);
+  // No DTD processing: pugixml never expands external entities.
+  const pugi::xml_parse_result ok =
+      env->doc_.load_buffer(xml.data(), xml.size(), pugi::parse_default & ~pugi::parse_doctype);
+  if (!ok) throw SoapFault("Invalid SOAP request");
+  const pugi::xml_node root = first_element_child(env->doc_);
+  if (!root || local_name(root.name()) != "Envelope") throw SoapFault("Invalid SOAP request");
+  pugi::xml_node body;
+  for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling())
+    if (c.type() == pugi::node_element && local_name(c.name()) == "Body") body = c;
+  if (!body) throw SoapFault("Invalid SOAP request");
+  env->call_ = first_element_child(body);
+  if (!env->call_) throw SoapFault("Invalid SOAP request");
+  env->operation_ = std::string(local_name(env->call_.name()));
+  return env;
+}
+
+Args Envelope::ReadArgs(const std::vector<Param>& params) const {
+  Args args;
+  args.reserve(params.size());
+  for (const Param& p : params) {
+    pugi::xml_node found;
+    for (pugi::xml_node c = call_.first_child(); c; c = c.next_sibling())
+      if (c.type() == pugi::node_element && iequals(local_name(c.name()), p.name)) {
+        found = c;
+        break;
+      }
+    if (!found || is_nil(found))
+      args.push_back(zero_value(p));
+    else
+      args.push_back(convert(found, p));
+  }
+  return args;
+}
+
+}  // namespace qk

@@ -1,0 +1,42 @@
+// Reads a SOAP 1.1 request envelope as real clients send it.
+//
+// Names are compared by local name (prefixes ignored); parameters are matched
+// without regard to case, in any order; absent parameters (and xsi:nil ones)
+// keep their zero value; children naming no parameter are ignored. Text that
+// does not convert to the parameter's type is a SoapFault.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <pugixml.hpp>
+
+#include "contract/operation.h"
+
+namespace qk {
+
+class Envelope {
+ public:
+  // Throws SoapFault("Invalid SOAP request") when `xml` is no SOAP envelope
+  // with a Body holding an element.
+  static std::unique_ptr<Envelope> Parse(std::string_view xml);
+
+  // Local name of the body's first element: the operation.
+  const std::string& operation() const { return operation_; }
+  // The parameters of `params`, decoded by their types.
+  Args ReadArgs(const std::vector<Param>& params) const;
+
+ private:
+  pugi::xml_document doc_;
+  pugi::xml_node call_;
+  std::string operation_;
+};
+
+// Scalar conversions of the wire (exposed for tests and for reuse).
+std::string_view local_name(const char* qualified);
+bool parse_wire_int(std::string_view text, int32_t& out);
+bool parse_wire_double(std::string_view text, double& out);
+bool parse_wire_bool(std::string_view text, bool& out);
+
+}  // namespace qk

@@ -1,0 +1,160 @@
+#include "contract/response_writer.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace qk {
+namespace {
+
+constexpr std::string_view kEnvelopeOpen =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+    "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+    "xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\" "
+    "xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+    "xmlns:SOAP-ENC=\"http://schemas.xmlsoap.org/soap/encoding/\">";
+constexpr std::string_view kEnvelopeClose = "</SOAP-ENV:Body></SOAP-ENV:Envelope>";
+
+class Writer {
+ public:
+  explicit Writer(std::string& out) : out_(out) {}
+
+  void object(const WireClass& cls, const void* obj) {
+    for (const Property& p : cls.properties) property(p, obj);
+  }
+
+ private:
+  void open(const char* name) {
+    out_ += '<';
+    out_ += name;
+    out_ += '>';
+  }
+  void close(const char* name) {
+    out_ += "</";
+    out_ += name;
+    out_ += '>';
+  }
+  void text_element(const char* name, std::string_view text) {
+    if (text.empty()) return;
+    open(name);
+    append_xml_escaped(out_, text);
+    close(name);
+  }
+
+  void property(const Property& p, const void* obj) {
+    switch (p.kind) {
+      case Kind::Object: {
+        const void* child = p.object(obj);
+        if (!child) return;
+        open(p.name);
+        object(*p.cls(), child);
+        close(p.name);
+        return;
+      }
+      case Kind::Array: {
+        const size_t n = p.count(obj);
+        if (n == 0) return;
+        const WireClass& elem = *p.cls();
+        open(p.name);
+        for (size_t i = 0; i < n; ++i) {
+          out_ += "<item>";
+          object(elem, p.element(obj, i));
+          out_ += "</item>";
+        }
+        close(p.name);
+        return;
+      }
+      default:
+        break;
+    }
+    const Scalar v = p.scalar(obj);
+    switch (p.kind) {
+      case Kind::Int:
+        text_element(p.name, std::to_string(std::get<int32_t>(v)));
+        break;
+      case Kind::Double:
+        text_element(p.name, format_wire_double(std::get<double>(v)));
+        break;
+      case Kind::String:
+        text_element(p.name, std::get<std::string>(v));
+        break;
+      case Kind::Boolean:
+        text_element(p.name, std::get<bool>(v) ? "true" : "false");
+        break;
+      case Kind::DateTime:
+        text_element(p.name, format_xsd_datetime(std::get<DateTime>(v)));
+        break;
+      case Kind::Enum: {
+        const EnumType& e = *p.enumeration();
+        const int ord = std::get<EnumOrdinal>(v).value;
+        if (ord >= 0 && static_cast<size_t>(ord) < e.identifiers.size())
+          text_element(p.name, e.identifiers[static_cast<size_t>(ord)]);
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  std::string& out_;
+};
+
+}  // namespace
+
+void append_xml_escaped(std::string& out, std::string_view text) {
+  for (char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      // A literal CR would be folded into LF by every XML parser.
+      case '\r': out += "&#13;"; break;
+      default: out += c;
+    }
+  }
+}
+
+std::string format_wire_double(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
+  if (v == 0) return "0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.15G", v);
+  std::string s(buf);
+  // %G writes "1.5E-07" / "1E+20"; the wire form is "1.5E-7" / "1E20".
+  const size_t e = s.find('E');
+  if (e != std::string::npos) {
+    std::string mant = s.substr(0, e);
+    std::string exp = s.substr(e + 1);
+    const bool neg = !exp.empty() && exp[0] == '-';
+    if (!exp.empty() && (exp[0] == '+' || exp[0] == '-')) exp.erase(0, 1);
+    while (exp.size() > 1 && exp[0] == '0') exp.erase(0, 1);
+    s = mant + "E" + (neg ? "-" : "") + exp;
+  }
+  return s;
+}
+
+std::string write_response(const WireClass& cls, const void* object) {
+  std::string out;
+  out.reserve(1024);
+  out += kEnvelopeOpen;
+  out += "<SOAP-ENV:Body SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">";
+  out += "<return>";
+  Writer(out).object(cls, object);
+  out += "</return>";
+  out += kEnvelopeClose;
+  return out;
+}
+
+std::string write_fault(std::string_view message) {
+  std::string out;
+  out += kEnvelopeOpen;
+  out += "<SOAP-ENV:Body><SOAP-ENV:Fault><faultcode>SOAP-ENV:Server</faultcode><faultstring>";
+  append_xml_escaped(out, message);
+  out += "</faultstring></SOAP-ENV:Fault>";
+  out += kEnvelopeClose;
+  return out;
+}
+
+}  // namespace qk

@@ -1,0 +1,157 @@
+// Wire classes: each class that goes on the wire lists its published
+// properties once, in wire order. The response writer and the WSDL generator
+// both read that list; nothing else describes a class's wire form.
+//
+//   struct TMarca { int32_t codigo_marca = 0; std::string marca; bool ativo = true; };
+//   QK_DECLARE_WIRE_CLASS(TMarca)                          // in the header
+//   QK_DEFINE_WIRE_CLASS(TMarca, "uMarca", "TArrayMarca",  // in one .cc
+//       QK_PROP(TMarca, codigo_marca), QK_PROP(TMarca, marca), QK_PROP(TMarca, ativo))
+//
+// Member types map to wire kinds: int32_t int, double, std::string, bool,
+// DateTime, an enum with an EnumType (QK_DECLARE_ENUM), a wire class (an
+// always-present object), std::optional of a wire class (an object that may be
+// nil) and std::vector of a wire class (an array of "item" elements).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
+
+#include "contract/date_time.h"
+
+namespace qk {
+
+enum class Kind { Int, Double, String, Boolean, DateTime, Enum, Object, Array };
+
+struct EnumType {
+  const char* name;
+  const char* unit;  // declaring unit: its namespace is "urn:" + unit
+  std::vector<const char*> identifiers;  // ordinal order
+};
+
+struct WireClass;
+
+// The ordinal of an enumeration value.
+struct EnumOrdinal {
+  int value = 0;
+};
+
+// A scalar value as read from a request or from a property.
+using Scalar = std::variant<int32_t, double, std::string, bool, DateTime, EnumOrdinal>;
+
+struct Property {
+  const char* name = "";
+  Kind kind = Kind::Int;
+  const WireClass* (*cls)() = nullptr;    // Object, Array: the (element) class
+  const EnumType* (*enumeration)() = nullptr;  // Enum
+  // Scalars and enums: the value of the property of `obj`.
+  std::function<Scalar(const void* obj)> scalar;
+  // Object: the object, or nullptr when nil.
+  std::function<const void*(const void* obj)> object;
+  // Array: element count and element i.
+  std::function<size_t(const void* obj)> count;
+  std::function<const void*(const void* obj, size_t i)> element;
+};
+
+struct WireClass {
+  const char* name;
+  const char* unit;        // declaring unit: its namespace is "urn:" + unit
+  const char* array_name;  // the array type of this class in the same unit, or ""
+  std::vector<Property> properties;
+};
+
+template <class T>
+const WireClass& wire_of();
+template <class E>
+const EnumType& enum_of();
+
+namespace wire_detail {
+
+template <class T> struct is_vector : std::false_type {};
+template <class T> struct is_vector<std::vector<T>> : std::true_type { using elem = T; };
+template <class T> struct is_optional : std::false_type {};
+template <class T> struct is_optional<std::optional<T>> : std::true_type { using elem = T; };
+
+template <class T> const WireClass* class_ptr() { return &wire_of<T>(); }
+template <class E> const EnumType* enum_ptr() { return &enum_of<E>(); }
+
+}  // namespace wire_detail
+
+template <class C, class M>
+Property make_property(const char* name, M C::*member) {
+  Property p;
+  p.name = name;
+  p.kind = Kind::Int;
+  if constexpr (std::is_same_v<M, int32_t>) {
+    p.kind = Kind::Int;
+  } else if constexpr (std::is_same_v<M, double>) {
+    p.kind = Kind::Double;
+  } else if constexpr (std::is_same_v<M, std::string>) {
+    p.kind = Kind::String;
+  } else if constexpr (std::is_same_v<M, bool>) {
+    p.kind = Kind::Boolean;
+  } else if constexpr (std::is_same_v<M, DateTime>) {
+    p.kind = Kind::DateTime;
+  } else if constexpr (std::is_enum_v<M>) {
+    p.kind = Kind::Enum;
+    p.enumeration = &wire_detail::enum_ptr<M>;
+    p.scalar = [member](const void* o) -> Scalar {
+      return EnumOrdinal{static_cast<int>(static_cast<const C*>(o)->*member)};
+    };
+    return p;
+  } else if constexpr (wire_detail::is_vector<M>::value) {
+    using E = typename wire_detail::is_vector<M>::elem;
+    p.kind = Kind::Array;
+    p.cls = &wire_detail::class_ptr<E>;
+    p.count = [member](const void* o) { return (static_cast<const C*>(o)->*member).size(); };
+    p.element = [member](const void* o, size_t i) -> const void* {
+      return &(static_cast<const C*>(o)->*member)[i];
+    };
+    return p;
+  } else if constexpr (wire_detail::is_optional<M>::value) {
+    using E = typename wire_detail::is_optional<M>::elem;
+    p.kind = Kind::Object;
+    p.cls = &wire_detail::class_ptr<E>;
+    p.object = [member](const void* o) -> const void* {
+      const auto& v = static_cast<const C*>(o)->*member;
+      return v ? &*v : nullptr;
+    };
+    return p;
+  } else {
+    p.kind = Kind::Object;
+    p.cls = &wire_detail::class_ptr<M>;
+    p.object = [member](const void* o) -> const void* { return &(static_cast<const C*>(o)->*member); };
+    return p;
+  }
+  p.scalar = [member](const void* o) -> Scalar { return static_cast<const C*>(o)->*member; };
+  return p;
+}
+
+#define QK_PROP(CLASS, MEMBER) ::qk::make_property(#MEMBER, &CLASS::MEMBER)
+#define QK_PROP_NAMED(CLASS, MEMBER, WIRE_NAME) ::qk::make_property(WIRE_NAME, &CLASS::MEMBER)
+
+#define QK_DECLARE_WIRE_CLASS(T) \
+  template <>                    \
+  const ::qk::WireClass& wire_of<T>();
+#define QK_DEFINE_WIRE_CLASS(T, UNIT, ARRAY_NAME, ...)                        \
+  template <>                                                                \
+  const ::qk::WireClass& wire_of<T>() {                                      \
+    static const ::qk::WireClass c{#T, UNIT, ARRAY_NAME, {__VA_ARGS__}};     \
+    return c;                                                                \
+  }
+#define QK_DECLARE_ENUM(E) \
+  template <>              \
+  const ::qk::EnumType& enum_of<E>();
+#define QK_DEFINE_ENUM(E, UNIT, ...)                          \
+  template <>                                                 \
+  const ::qk::EnumType& enum_of<E>() {                        \
+    static const ::qk::EnumType t{#E, UNIT, {__VA_ARGS__}};   \
+    return t;                                                 \
+  }
+
+}  // namespace qk

@@ -1,0 +1,145 @@
+// A query: SQL text as lines, named binds, and a result read row by row.
+//
+// Oracle semantics hold on every backend:
+//  - binds are matched by name (":NAME"); one bind serves every occurrence of
+//    its name; a name the SQL does not contain is not sent; a name the SQL
+//    contains and that is never set is NULL; an empty text binds as NULL;
+//  - a NULL column reads as 0, "" or the zero date unless tested first;
+//  - failures are EOraError.
+// The result of Open() is held by the query (so RecordCount is known at once).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "db/value.h"
+
+namespace qk::db {
+
+enum class BindDirection { In, InOut, Out };
+
+struct Bind {
+  Value value;
+  BindDirection direction = BindDirection::In;
+};
+
+// A materialised result: column names (upper case) and rows.
+struct ResultSet {
+  std::vector<std::string> columns;
+  std::vector<std::vector<Value>> rows;
+};
+
+class Query {
+ public:
+  virtual ~Query() = default;
+  Query(const Query&) = delete;
+  Query& operator=(const Query&) = delete;
+
+  // SQL text.
+  void Clear();
+  void Add(const std::string& line);
+  const std::vector<std::string>& Lines() const { return lines_; }
+  std::string Text() const;  // lines joined with "\n"
+
+  // Binds (names without the colon, matched without regard to case).
+  void SetInteger(const std::string& name, int64_t v);
+  void SetDouble(const std::string& name, double v);
+  void SetString(const std::string& name, const std::string& v);  // "" binds NULL
+  void SetDate(const std::string& name, DateTime v);                // day only
+  void SetDateTime(const std::string& name, DateTime v);
+  void SetNull(const std::string& name);
+  // An in/out or out text bind of a PL/SQL block; read back after Execute().
+  void SetOutString(const std::string& name, const std::string& in_value = "",
+                    BindDirection dir = BindDirection::InOut);
+  std::string ParamAsString(const std::string& name) const;
+  bool ParamIsNull(const std::string& name) const;
+  const std::map<std::string, Bind>& Binds() const { return binds_; }
+
+  // Runs a SELECT and holds its rows; positions on the first row.
+  void Open();
+  // Runs a statement without rows (DML or a PL/SQL block).
+  void Execute();
+  void Close();
+  bool Active() const { return active_; }
+
+  bool IsEmpty() const { return result_.rows.empty(); }
+  int RecordCount() const { return static_cast<int>(result_.rows.size()); }
+  int64_t RowsAffected() const { return rows_affected_; }
+  void First() { row_ = 0; }
+  void Next() { if (row_ < result_.rows.size()) ++row_; }
+  bool Eof() const { return row_ >= result_.rows.size(); }
+
+  // Fields of the current row by name (without regard to case). An unknown
+  // field raises a plain Exception "Field 'X' not found".
+  bool IsNull(const std::string& field) const;
+  int64_t AsInteger(const std::string& field) const;
+  double AsFloat(const std::string& field) const;
+  std::string AsString(const std::string& field) const;
+  DateTime AsDateTime(const std::string& field) const;
+  const Value& FieldValue(const std::string& field) const;
+  const Value& FirstFieldValue() const;  // first column of the current row
+  const ResultSet& Result() const { return result_; }
+
+  // A client-side index on one field of the open result and an exact search
+  // by key; a found row becomes the current row.
+  void IndexOn(const std::string& field);
+  bool FindKey(const std::string& key);
+
+ protected:
+  Query() = default;
+  // Backend: run `sql` with `binds`. For a SELECT fill `out`; otherwise set
+  // `affected` and write back the values of out binds.
+  virtual void Run(const std::string& sql, std::map<std::string, Bind>& binds, ResultSet* out,
+                   int64_t* affected) = 0;
+
+ private:
+  void SetBind(const std::string& name, Value v, BindDirection dir = BindDirection::In);
+  size_t ColumnIndex(const std::string& field) const;
+
+  std::vector<std::string> lines_;
+  std::map<std::string, Bind> binds_;  // upper-case names
+  ResultSet result_;
+  std::unordered_map<std::string, size_t> column_index_;
+  size_t row_ = 0;
+  int64_t rows_affected_ = 0;
+  bool active_ = false;
+  std::string index_field_;
+  std::unordered_multimap<std::string, size_t> index_;
+};
+
+class Session {
+ public:
+  virtual ~Session() = default;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Connects as user/password to server. Invalid credentials raise EOraError
+  // ORA-01017 "invalid username/password; logon denied".
+  virtual void Connect(const std::string& user, const std::string& password,
+                       const std::string& server) = 0;
+  virtual void Disconnect() = 0;
+  virtual bool Connected() const = 0;
+
+  // Outside an explicit transaction each statement commits on its own, unless
+  // auto-commit is turned off (then the session is always in a transaction).
+  virtual void SetAutoCommit(bool on) = 0;
+  virtual bool InTransaction() const = 0;
+  virtual void StartTransaction() = 0;
+  virtual void Commit() = 0;
+  virtual void Rollback() = 0;
+
+  virtual std::unique_ptr<Query> CreateQuery() = 0;
+
+ protected:
+  Session() = default;
+};
+
+// Creates a disconnected session for `server`: "sqlite:PATH" is the embedded
+// ERP (PATH relative to `base_dir` unless absolute); anything else is Oracle.
+std::unique_ptr<Session> CreateSession(const std::string& server, const std::string& base_dir);
+
+}  // namespace qk::db

@@ -1,0 +1,7 @@
+// Process entry: CGI when the CGI environment is present, otherwise the
+// command line (serve, demo-erp, erp …).
+#pragma once
+
+namespace qk::host {
+int Main(int argc, char** argv);
+}  // namespace qk::host

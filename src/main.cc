@@ -1,0 +1,3 @@
+#include "host/entry.h"
+
+int main(int argc, char** argv) { return qk::host::Main(argc, argv); }
