@@ -145,6 +145,26 @@ Operation query_op(const char* name, void (R::*method)(A...),
   return op;
 }
 
+// A query operation whose work is a free function over the result class
+// (the result class lives with the wire classes; its query lives with the
+// business module).
+template <class R, class... A, size_t N>
+Operation query_op(const char* name, void (*fn)(R&, A...), const std::array<const char*, N>& names,
+                   void (*check)(std::decay_t<A>...) = nullptr) {
+  Operation op;
+  op.name = name;
+  op.params = op_detail::params_of<A...>(names);
+  op.result = &wire_detail::class_ptr<R>;
+  op.create_result = op_detail::result_factory<R>();
+  if (check)
+    op.check = [check](const Args& args) { op_detail::call_with<A...>(args, check); };
+  op.work = [fn](ResultHandle& h, const ConnectionRef&, const Args& args) {
+    R& r = *static_cast<R*>(h.object.get());
+    op_detail::call_with<A...>(args, [&](auto&&... a) { fn(r, a...); });
+  };
+  return op;
+}
+
 // An order or customer operation answering a bare TRequisicao.
 template <class... A, size_t N>
 Operation status_op(const char* name, void (*fn)(const ConnectionRef&, A...),
