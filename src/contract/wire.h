@@ -39,6 +39,7 @@ struct WireClass;
 // The ordinal of an enumeration value.
 struct EnumOrdinal {
   int value = 0;
+  friend bool operator==(EnumOrdinal, EnumOrdinal) = default;
 };
 
 // A scalar value as read from a request or from a property.
