@@ -18,6 +18,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -66,6 +67,10 @@ struct PortType {
 
   // "urn:" + unit + "-" + name
   std::string namespace_uri() const { return std::string("urn:") + unit + "-" + name; }
+  // namespace + "#" + operation
+  std::string soap_action(std::string_view operation) const {
+    return namespace_uri() + "#" + std::string(operation);
+  }
   const Operation* find(std::string_view operation) const {
     for (const Operation& op : operations)
       if (operation == op.name) return &op;
