@@ -1,5 +1,6 @@
 #include "host/wsdl_writer.h"
 
+#include <deque>
 #include <map>
 #include <set>
 #include <string>
@@ -80,7 +81,7 @@ class TypeSet {
     std::vector<const EnumType*> enums;
     std::vector<std::string> imports;
   };
-  const std::vector<Schema>& schemas() const { return schemas_; }
+  const std::deque<Schema>& schemas() const { return schemas_; }
 
  private:
   Schema& schema(const char* unit) {
@@ -100,7 +101,7 @@ class TypeSet {
   }
 
   std::map<std::string, size_t> prefix_;
-  std::vector<Schema> schemas_;
+  std::deque<Schema> schemas_;  // references stay valid while it grows
   std::set<std::string> seen_;
 };
 
@@ -124,8 +125,8 @@ class WsdlWriter {
     out_ += " xmlns:tns=\"";
     out_ += kWsdlTargetNamespace;
     out_ += "\"";
-    // Copy: Prefix() may add schemas while we iterate.
-    const std::vector<TypeSet::Schema> schemas = types_.schemas();
+    // Every unit was met in the constructor: Prefix() adds no schema now.
+    const std::deque<TypeSet::Schema>& schemas = types_.schemas();
     for (const TypeSet::Schema& s : schemas) {
       out_ += " xmlns:" + PrefixOfNs(s.ns) + "=\"";
       append_xml_escaped(out_, s.ns);
@@ -193,7 +194,7 @@ class WsdlWriter {
     return XsdType(p.kind);
   }
 
-  void WriteTypes(const std::vector<TypeSet::Schema>& schemas) {
+  void WriteTypes(const std::deque<TypeSet::Schema>& schemas) {
     out_ += "  <types>\n";
     for (const TypeSet::Schema& s : schemas) {
       out_ += "    <xs:schema targetNamespace=\"" + s.ns + "\">\n";
