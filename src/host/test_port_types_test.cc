@@ -44,7 +44,7 @@ constexpr char kOutro[] = "QK_Outro";
 void Fail(TResultadoTeste&, int32_t) { throw std::runtime_error("falha inesperada"); }
 void Gravar(const ConnectionRef&, double, bool) {}
 
-const std::array<const char*, 3> kEchoParams{"Codigo", "Nome", "Tipo"};
+const char* const kEchoParams[3] = {"Codigo", "Nome", "Tipo"};
 
 }  // namespace
 
@@ -61,13 +61,13 @@ const std::vector<const PortType*>& TestPortTypes() {
       "QK_Teste",
       "uQKTesteIntf",
       {query_op("Pesquisar", &Echo<kTeste>, kEchoParams),
-       planned_op<TResultadoTeste, int32_t>("Planejado", std::array{"Codigo"}),
-       status_op("Gravar", &Gravar, std::array{"Valor", "Ativo"})}};
+       planned_op<TResultadoTeste, int32_t>("Planejado", {"Codigo"}),
+       status_op("Gravar", &Gravar, {"Valor", "Ativo"})}};
   static const PortType outro{
       "QK_Outro",
       "uQKOutroIntf",
       {query_op("Pesquisar", &Echo<kOutro>, kEchoParams),
-       query_op("Falhar", &Fail, std::array{"Codigo"})}};
+       query_op("Falhar", &Fail, {"Codigo"})}};
   static const PortType vazio{"QK_Vazio", "uQKVazioIntf", {}};
   static const std::vector<const PortType*> all{&teste, &outro, &vazio};
   return all;
