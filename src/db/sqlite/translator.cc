@@ -285,6 +285,11 @@ void RewriteExpr(Nodes& e) {
       case TokenKind::Symbol:
         if (n.text == "(+)") Unsupported("(+) outside a WHERE condition of a query");
         if (n.text == "||") Unsupported("the || operator");
+        if (n.text == "/") {
+          // Oracle divides exactly; SQLite divides integers by truncating.
+          out.push_back(MakeSymbol("*"));
+          out.push_back({TokenKind::Number, "1.0", "", {}});
+        }
         out.push_back(std::move(n));
         break;
       case TokenKind::Group:

@@ -196,6 +196,8 @@ TEST_F(TranslatorTest, OracleFunctions) {
       {"CASE WHEN 'Abc' LIKE 'A%' THEN 'S' ELSE 'N' END", nullptr, "S"},
       {"CASE WHEN '' IS NULL THEN 'S' ELSE 'N' END", nullptr, "S"},
       {"LENGTH(TRUNC(SYSDATE))", nullptr, "19"},
+      {"(10 - 4 - 1) * (TO_NUMBER(NVL(:V, 0)) / 100)", "50", "2.5"},
+      {"7 / 2 * 2", nullptr, "7"},
   };
   for (const Case& c : cases) {
     const Rows rows = Open("SELECT " + c.expr + " AS R FROM DUAL", [&](Query& q) {
