@@ -1,5 +1,59 @@
 #include "host/entry.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+
+#include "host/cgi.h"
+#include "host/http_server.h"
+#include "host/process_info.h"
+#include "host/service.h"
+
 namespace qk::host {
-int Main(int, char**) { return 0; }
+namespace {
+
+int RunCgiProcess() {
+  auto env = std::make_shared<CallEnvironment>();
+  env->exe_dir = ExecutableDir();
+  const std::unique_ptr<Router> router = MakeServiceRouter(env);
+  return RunCgi(*router, [](const char* name) -> const char* { return getenv(name); },
+                STDIN_FILENO, STDOUT_FILENO);
+}
+
+int RunServe(const ServeOptions& options) {
+  auto env = std::make_shared<CallEnvironment>();
+  env->exe_dir = ExecutableDir();
+  const std::unique_ptr<Router> router = MakeServiceRouter(env);
+  return Serve(*router, options);
+}
+
+}  // namespace
+
+int Main(int argc, char** argv) {
+  // A web server starting us as a CGI program may pass words of the query
+  // string as arguments: the CGI environment decides, not the command line.
+  if (getenv("GATEWAY_INTERFACE") || getenv("REQUEST_METHOD")) return RunCgiProcess();
+
+  CLI::App app{
+      "E-commerce integration SOAP service of the ERP.\n"
+      "Started by a web server with the CGI environment it answers one request;\n"
+      "otherwise one of the commands below."};
+  app.set_version_flag("--version", QK_VERSION);
+  app.require_subcommand(1);
+
+  ServeOptions serve_options;
+  CLI::App* serve = app.add_subcommand("serve", "Serve HTTP (the same routes as CGI mode)");
+  serve->add_option("--host", serve_options.host, "Address to listen on")->capture_default_str();
+  serve->add_option("--port", serve_options.port, "TCP port (0: any free port)")
+      ->capture_default_str();
+  serve->add_option("--threads", serve_options.threads, "Worker threads (default: one per core)")
+      ->check(CLI::Range(1u, 1024u));
+
+  CLI11_PARSE(app, argc, argv);
+
+  if (*serve) return RunServe(serve_options);
+  return 2;
+}
+
 }  // namespace qk::host

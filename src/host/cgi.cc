@@ -1,0 +1,103 @@
+#include "host/cgi.h"
+
+#include <errno.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstring>
+
+#include "host/request_log.h"
+
+namespace qk::host {
+namespace {
+
+std::string Get(const EnvLookup& env, const char* name) {
+  const char* v = env(name);
+  return v ? std::string(v) : std::string();
+}
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
+
+// Reads up to `length` bytes; a shorter body (the client went away) is what
+// arrived.
+std::string ReadBody(int fd, size_t length) {
+  std::string body(length, '\0');
+  size_t got = 0;
+  while (got < length) {
+    const ssize_t n = read(fd, body.data() + got, length - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  body.resize(got);
+  return body;
+}
+
+}  // namespace
+
+bool IsCgiEnvironment(const EnvLookup& env) {
+  return env("GATEWAY_INTERFACE") != nullptr || env("REQUEST_METHOD") != nullptr;
+}
+
+HttpRequest CgiRequest(const EnvLookup& env) {
+  HttpRequest r;
+  r.method = Get(env, "REQUEST_METHOD");
+  if (r.method.empty()) r.method = "GET";
+  r.path = Get(env, "PATH_INFO");
+  if (const char* action = env("HTTP_SOAPACTION")) r.soap_action = action;
+  r.script_name = Get(env, "SCRIPT_NAME");
+
+  const std::string https = Get(env, "HTTPS");
+  const bool secure = !https.empty() && https != "off" && https != "OFF" && https != "0";
+  std::string host = Get(env, "HTTP_HOST");
+  if (host.empty()) {
+    host = Get(env, "SERVER_NAME");
+    const std::string port = Get(env, "SERVER_PORT");
+    if (host.empty()) host = "localhost";
+    if (!port.empty() && port != (secure ? "443" : "80")) host += ":" + port;
+  }
+  r.script_url = (secure ? "https://" : "http://") + host + r.script_name;
+  return r;
+}
+
+int RunCgi(const Router& router, const EnvLookup& env, int in_fd, int out_fd) {
+  const auto start = std::chrono::steady_clock::now();
+  HttpRequest request = CgiRequest(env);
+  RouteInfo info;
+  HttpResponse response;
+
+  const std::string length_text = Get(env, "CONTENT_LENGTH");
+  size_t length = 0;
+  const auto parsed =
+      std::from_chars(length_text.data(), length_text.data() + length_text.size(), length);
+  if (!length_text.empty() && (parsed.ec != std::errc() ||
+                               parsed.ptr != length_text.data() + length_text.size())) {
+    response = {400, "text/plain; charset=\"utf-8\"", "Invalid CONTENT_LENGTH\n"};
+  } else if (length > kMaxRequestBody) {
+    response = {413, "text/plain; charset=\"utf-8\"", "Request body too large\n"};
+  } else {
+    request.body = ReadBody(in_fd, length);
+    response = router.Handle(request, &info);
+  }
+
+  std::string head = "Status: " + std::to_string(response.status) + " " +
+                     ReasonPhrase(response.status) + "\r\n";
+  head += "Content-Type: " + response.content_type + "\r\n";
+  head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n\r\n";
+  const bool ok = WriteAll(out_fd, head) && WriteAll(out_fd, response.body);
+  WriteLogLine(info, response.status, std::chrono::steady_clock::now() - start);
+  return ok ? 0 : 1;
+}
+
+}  // namespace qk::host

@@ -1,0 +1,98 @@
+#include "host/cgi.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <map>
+#include <string>
+
+#include "host/test_port_types.h"
+
+namespace qk::host {
+namespace {
+
+using Env = std::map<std::string, std::string>;
+
+EnvLookup Lookup(const Env& env) {
+  return [&env](const char* name) -> const char* {
+    const auto it = env.find(name);
+    return it == env.end() ? nullptr : it->second.c_str();
+  };
+}
+
+TEST(CgiTest, ScriptUrlFromTheEnvironment) {
+  struct Case {
+    Env env;
+    const char* url;
+  } cases[] = {
+      {{{"HTTP_HOST", "shop.test:8081"}, {"SCRIPT_NAME", "/cgi-bin/ecommerce_qk.exe"}},
+       "http://shop.test:8081/cgi-bin/ecommerce_qk.exe"},
+      {{{"SERVER_NAME", "erp"}, {"SERVER_PORT", "80"}, {"SCRIPT_NAME", "/q"}}, "http://erp/q"},
+      {{{"SERVER_NAME", "erp"}, {"SERVER_PORT", "8443"}, {"HTTPS", "on"}}, "https://erp:8443"},
+      {{{"SERVER_NAME", "erp"}, {"SERVER_PORT", "443"}, {"HTTPS", "on"}}, "https://erp"},
+      {{{"SERVER_NAME", "erp"}, {"SERVER_PORT", "80"}, {"HTTPS", "off"}}, "http://erp"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CgiRequest(Lookup(c.env)).script_url, c.url);
+}
+
+TEST(CgiTest, RequestFromTheEnvironment) {
+  const Env env{{"REQUEST_METHOD", "POST"},
+                {"PATH_INFO", "/soap/QK_Marca"},
+                {"HTTP_SOAPACTION", "\"urn:a#b\""}};
+  const HttpRequest r = CgiRequest(Lookup(env));
+  EXPECT_EQ(r.method, "POST");
+  EXPECT_EQ(r.path, "/soap/QK_Marca");
+  EXPECT_EQ(r.soap_action, "\"urn:a#b\"");
+  EXPECT_FALSE(CgiRequest(Lookup({{"REQUEST_METHOD", "POST"}})).soap_action.has_value());
+  EXPECT_TRUE(IsCgiEnvironment(Lookup({{"GATEWAY_INTERFACE", "CGI/1.1"}})));
+  EXPECT_FALSE(IsCgiEnvironment(Lookup({{"HOME", "/root"}})));
+}
+
+// Runs one CGI request with `body` on standard input; the raw answer.
+std::string RunOnce(const Env& env, const std::string& body) {
+  int in[2], out[2];
+  EXPECT_EQ(pipe(in), 0);
+  EXPECT_EQ(pipe(out), 0);
+  EXPECT_EQ(write(in[1], body.data(), body.size()), static_cast<ssize_t>(body.size()));
+  close(in[1]);
+  const Router router(testing::TestPortTypes(), "ecommerce_qk", &testing::RunDirectly);
+  EXPECT_EQ(RunCgi(router, Lookup(env), in[0], out[1]), 0);
+  close(in[0]);
+  close(out[1]);
+  std::string answer;
+  char buf[4096];
+  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) answer.append(buf, n);
+  close(out[0]);
+  return answer;
+}
+
+TEST(CgiTest, AnswersOneRequestWithStatusAndHeaders) {
+  const std::string body =
+      "<Envelope><Body><Gravar/></Body></Envelope>trailing bytes beyond CONTENT_LENGTH";
+  const std::string answer = RunOnce({{"REQUEST_METHOD", "POST"},
+                                  {"PATH_INFO", "/soap/QK_Teste"},
+                                  {"CONTENT_LENGTH", "43"}},
+                                 body);
+  ASSERT_EQ(answer.rfind("Status: 200 OK\r\nContent-Type: text/xml; charset=\"utf-8\"\r\n", 0), 0u)
+      << answer;
+  const size_t blank = answer.find("\r\n\r\n");
+  ASSERT_NE(blank, std::string::npos);
+  const std::string payload = answer.substr(blank + 4);
+  EXPECT_NE(answer.find("Content-Length: " + std::to_string(payload.size()) + "\r\n"),
+            std::string::npos);
+  EXPECT_NE(payload.find("<return><Codigo>0</Codigo><Mensagem>OK</Mensagem></return>"),
+            std::string::npos)
+      << payload;
+}
+
+TEST(CgiTest, RefusesBadOrOversizedContentLength) {
+  EXPECT_EQ(RunOnce({{"REQUEST_METHOD", "POST"}, {"CONTENT_LENGTH", "99999999999"}}, "").rfind(
+                "Status: 413 ", 0),
+            0u);
+  EXPECT_EQ(RunOnce({{"REQUEST_METHOD", "POST"}, {"CONTENT_LENGTH", "12a"}}, "").rfind(
+                "Status: 400 ", 0),
+            0u);
+}
+
+}  // namespace
+}  // namespace qk::host

@@ -1,0 +1,185 @@
+#include "host/http_server.h"
+
+#include <netdb.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+
+#include <microhttpd.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include "host/request_log.h"
+
+namespace qk::host {
+
+namespace {
+
+// State of one request between libmicrohttpd's calls.
+struct PendingRequest {
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  std::string body;
+  bool too_large = false;
+};
+
+const char* Header(MHD_Connection* c, const char* name) {
+  return MHD_lookup_connection_value(c, MHD_HEADER_KIND, name);
+}
+
+}  // namespace
+
+struct HttpServer::Callbacks {
+  static MHD_Result OnRequest(void* cls, MHD_Connection* connection, const char* url,
+                              const char* method, const char*, const char* upload_data,
+                              size_t* upload_data_size, void** con_cls) {
+    HttpServer& self = *static_cast<HttpServer*>(cls);
+    auto* pending = static_cast<PendingRequest*>(*con_cls);
+    if (!pending) {
+      pending = new PendingRequest;
+      *con_cls = pending;
+      // Refuse a body announced too large before reading any of it.
+      if (const char* length = Header(connection, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
+        unsigned long long n = 0;
+        const auto r = std::from_chars(length, length + std::strlen(length), n);
+        if (r.ec != std::errc() || n > self.options_.max_body) {
+          pending->too_large = true;
+          return TooLarge(connection, *pending);
+        }
+      }
+      return MHD_YES;
+    }
+    if (*upload_data_size) {
+      if (!pending->too_large && pending->body.size() + *upload_data_size > self.options_.max_body)
+        pending->too_large = true;
+      if (!pending->too_large) pending->body.append(upload_data, *upload_data_size);
+      *upload_data_size = 0;
+      return MHD_YES;
+    }
+    if (pending->too_large) return TooLarge(connection, *pending);
+
+    HttpRequest request;
+    request.method = method;
+    request.path = url;
+    if (const char* action = Header(connection, "SOAPAction")) request.soap_action = action;
+    request.body = std::move(pending->body);
+    const char* host = Header(connection, MHD_HTTP_HEADER_HOST);
+    request.script_url = "http://" + (host && *host ? std::string(host)
+                                                     : self.options_.host + ":" +
+                                                           std::to_string(self.bound_port_));
+    RouteInfo info;
+    const HttpResponse response = self.router_.Handle(request, &info);
+    return Answer(connection, *pending, info, response);
+  }
+
+  static void OnCompleted(void*, MHD_Connection*, void** con_cls, MHD_RequestTerminationCode) {
+    delete static_cast<PendingRequest*>(*con_cls);
+    *con_cls = nullptr;
+  }
+
+  static MHD_Result TooLarge(MHD_Connection* connection, const PendingRequest& pending) {
+    RouteInfo info;
+    return Answer(connection, pending, info,
+                  {413, "text/plain; charset=\"utf-8\"", "Request body too large\n"});
+  }
+
+  static MHD_Result Answer(MHD_Connection* connection, const PendingRequest& pending,
+                           const RouteInfo& info, const HttpResponse& response) {
+    MHD_Response* r = MHD_create_response_from_buffer(
+        response.body.size(), const_cast<char*>(response.body.data()), MHD_RESPMEM_MUST_COPY);
+    if (!r) return MHD_NO;
+    MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, response.content_type.c_str());
+    if (response.status == 413) MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
+    const MHD_Result queued =
+        MHD_queue_response(connection, static_cast<unsigned>(response.status), r);
+    MHD_destroy_response(r);
+    WriteLogLine(info, response.status, std::chrono::steady_clock::now() - pending.start);
+    return queued;
+  }
+};
+
+HttpServer::HttpServer(const Router& router, ServeOptions options)
+    : router_(router), options_(std::move(options)) {}
+
+HttpServer::~HttpServer() { Stop(); }
+
+bool HttpServer::Start(std::string* error) {
+  addrinfo hints{};
+  hints.ai_family = AF_UNSPEC;
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  const std::string port = std::to_string(options_.port);
+  const int rc = getaddrinfo(options_.host.empty() ? nullptr : options_.host.c_str(),
+                             port.c_str(), &hints, &found);
+  if (rc != 0) {
+    *error = "cannot resolve " + options_.host + ": " + gai_strerror(rc);
+    return false;
+  }
+  std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, &freeaddrinfo);
+
+  const unsigned threads =
+      options_.threads ? options_.threads : std::max(1u, std::thread::hardware_concurrency());
+  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_TURBO |
+                   MHD_USE_ERROR_LOG;
+  if (found->ai_family == AF_INET6) flags |= MHD_USE_IPv6;
+  daemon_ = MHD_start_daemon(
+      flags, 0, nullptr, nullptr,
+      &Callbacks::OnRequest, this,
+      MHD_OPTION_SOCK_ADDR, found->ai_addr,
+      MHD_OPTION_THREAD_POOL_SIZE, threads,
+      MHD_OPTION_CONNECTION_TIMEOUT, options_.connection_timeout_s,
+      MHD_OPTION_CONNECTION_LIMIT, options_.max_connections,
+      MHD_OPTION_LISTENING_ADDRESS_REUSE, 1,
+      MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::OnCompleted, this,
+      MHD_OPTION_END);
+  if (!daemon_) {
+    *error = "cannot listen on " + options_.host + ":" + port;
+    return false;
+  }
+  const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
+  bound_port_ = info ? info->port : options_.port;
+  return true;
+}
+
+void HttpServer::Stop() {
+  if (daemon_) MHD_stop_daemon(daemon_);
+  daemon_ = nullptr;
+}
+
+int Serve(const Router& router, const ServeOptions& options) {
+  // The signals are taken by sigwait below; the server's threads inherit the
+  // blocked mask, so none of them is interrupted.
+  sigset_t stop_signals;
+  sigemptyset(&stop_signals);
+  sigaddset(&stop_signals, SIGINT);
+  sigaddset(&stop_signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);
+
+  HttpServer server(router, options);
+  std::string error;
+  if (!server.Start(&error)) {
+    std::fprintf(stderr, "ecommerce_qk serve: %s\n", error.c_str());
+    return 1;
+  }
+  const std::string host = options.host.find(':') != std::string::npos
+                               ? "[" + options.host + "]"
+                               : options.host;
+  std::fprintf(stderr, "serving on http://%s:%u/\n", host.c_str(),
+               static_cast<unsigned>(server.port()));
+  std::fflush(stderr);
+
+  int signal_number = 0;
+  while (sigwait(&stop_signals, &signal_number) != 0) {
+  }
+  server.Stop();
+  std::fprintf(stderr, "stopped (%s)\n", signal_number == SIGINT ? "SIGINT" : "SIGTERM");
+  return 0;
+}
+
+}  // namespace qk::host

@@ -1,0 +1,53 @@
+// serve: the router behind libmicrohttpd. An internal pool of threads, each
+// with its own epoll loop, runs the requests; the same router as CGI mode
+// answers them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "host/router.h"
+
+struct MHD_Daemon;
+
+namespace qk::host {
+
+struct ServeOptions {
+  std::string host = "127.0.0.1";  // a numeric address or a resolvable name
+  uint16_t port = 8080;            // 0: any free port (see HttpServer::port())
+  unsigned threads = 0;            // 0: one per core
+  size_t max_body = kMaxRequestBody;
+  unsigned connection_timeout_s = 30;  // idle keep-alive and slow clients
+  unsigned max_connections = 1000;
+};
+
+class HttpServer {
+ public:
+  // `router` outlives the server.
+  HttpServer(const Router& router, ServeOptions options);
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  // Binds and starts the threads. False, with the reason, when it cannot.
+  bool Start(std::string* error);
+  // Closes the listening socket and every connection; joins the threads.
+  void Stop();
+  // The bound port (the chosen one when the options asked for 0).
+  uint16_t port() const { return bound_port_; }
+
+ private:
+  struct Callbacks;  // libmicrohttpd's callbacks
+  friend struct Callbacks;
+
+  const Router& router_;
+  const ServeOptions options_;
+  MHD_Daemon* daemon_ = nullptr;
+  uint16_t bound_port_ = 0;
+};
+
+// Serves until SIGINT or SIGTERM; returns the process exit code.
+int Serve(const Router& router, const ServeOptions& options);
+
+}  // namespace qk::host

@@ -1,0 +1,59 @@
+// One HTTP request and its answer as the router sees them, independent of
+// the transport (CGI or the embedded HTTP server).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+namespace qk::host {
+
+struct HttpRequest {
+  std::string method;  // "GET", "POST" …
+  // The path below the script: "/soap/QK_Marca", "/wsdl", "/" (the CGI
+  // PATH_INFO; the URL path in serve).
+  std::string path;
+  // The SOAPAction header exactly as received; nullopt when absent.
+  std::optional<std::string> soap_action;
+  std::string body;
+  // Absolute URL of the script ("http://host/cgi-bin/ecommerce_qk"): the
+  // service addresses announced by the WSDL start with it.
+  std::string script_url;
+  // The script's path on the server ("/cgi-bin/ecommerce_qk"; "" in serve):
+  // links in the HTML pages start with it.
+  std::string script_name;
+};
+
+struct HttpResponse {
+  int status = 200;
+  std::string content_type;
+  std::string body;
+};
+
+// What the request log tells about one request.
+struct RouteInfo {
+  const char* route = "";  // "soap", "wsdl", "wsil", "info"
+  std::string port_type;
+  std::string operation;
+  bool fault = false;  // a SOAP fault was answered
+};
+
+// Largest request body accepted (both transports); larger ones get 413.
+inline constexpr size_t kMaxRequestBody = 4u << 20;
+
+inline constexpr const char* kXmlContentType = "text/xml; charset=\"utf-8\"";
+inline constexpr const char* kHtmlContentType = "text/html; charset=\"utf-8\"";
+
+// "OK", "Not Found" … for a status line.
+inline const char* ReasonPhrase(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 400: return "Bad Request";
+    case 404: return "Not Found";
+    case 413: return "Content Too Large";
+    case 500: return "Internal Server Error";
+    default: return "Unknown";
+  }
+}
+
+}  // namespace qk::host

@@ -1,0 +1,20 @@
+// One line per request on standard error: time, route, port type and
+// operation, status code, duration. Nothing from the request's body, the
+// start-up file or the connection ever goes into it.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "host/http_types.h"
+
+namespace qk::host {
+
+// "2024-05-02 14:03:11.042 soap QK_Marca.Pesquisar 200 fault 0.81 ms"
+std::string FormatLogLine(std::chrono::system_clock::time_point when, const RouteInfo& info,
+                          int status, double milliseconds);
+
+// Writes the line with one write(2), so concurrent lines never interleave.
+void WriteLogLine(const RouteInfo& info, int status, std::chrono::steady_clock::duration elapsed);
+
+}  // namespace qk::host

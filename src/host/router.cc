@@ -1,0 +1,86 @@
+#include "host/router.h"
+
+#include <strings.h>
+
+#include <exception>
+#include <utility>
+
+#include "host/info_pages.h"
+#include "host/soap_dispatch.h"
+#include "host/wsdl_writer.h"
+
+namespace qk::host {
+namespace {
+
+bool istarts_with(std::string_view s, std::string_view prefix) {
+  return s.size() >= prefix.size() && strncasecmp(s.data(), prefix.data(), prefix.size()) == 0;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && istarts_with(a, b);
+}
+
+HttpResponse NotFound(std::string_view what) {
+  std::string body = "<html><body><p>";
+  AppendHtmlEscaped(body, what);
+  body += "</p></body></html>";
+  return {404, kHtmlContentType, std::move(body)};
+}
+
+}  // namespace
+
+Router::Router(std::vector<const PortType*> port_types, std::string service_name,
+               OperationRunner run)
+    : port_types_(std::move(port_types)),
+      service_name_(std::move(service_name)),
+      run_(std::move(run)) {}
+
+HttpResponse Router::Handle(const HttpRequest& request, RouteInfo* info_out) const {
+  RouteInfo scratch;
+  RouteInfo& info = info_out ? *info_out : scratch;
+  const std::string path = request.path.empty() || request.path.front() != '/'
+                               ? "/" + request.path
+                               : request.path;
+  try {
+    if (istarts_with(path, "/soap") && request.method == "POST") {
+      info.route = "soap";
+      return Soap(request, info);
+    }
+    if (istarts_with(path, "/wsdl")) {
+      info.route = "wsdl";
+      return Wsdl(std::string_view(path).substr(5), request, info);
+    }
+    if (iequals(path, "/inspection.wsil")) {
+      info.route = "wsil";
+      return {200, kXmlContentType, WriteInspection(port_types_, request.script_url)};
+    }
+    info.route = "info";
+    return {200, kHtmlContentType,
+            WriteServiceInfoPage(port_types_, service_name_, request.script_name)};
+  } catch (const std::exception& e) {
+    return {500, "text/plain; charset=\"utf-8\"", e.what()};
+  }
+}
+
+HttpResponse Router::Soap(const HttpRequest& request, RouteInfo& info) const {
+  return DispatchSoap(port_types_, request, run_, info);
+}
+
+HttpResponse Router::Wsdl(std::string_view rest, const HttpRequest& request,
+                          RouteInfo& info) const {
+  while (!rest.empty() && rest.front() == '/') rest.remove_prefix(1);
+  while (!rest.empty() && rest.back() == '/') rest.remove_suffix(1);
+  if (rest.empty())
+    return {200, kHtmlContentType,
+            WriteWsdlList(port_types_, service_name_, request.script_name)};
+  for (const PortType* pt : port_types_) {
+    if (iequals(rest, pt->name)) {
+      info.port_type = pt->name;
+      return {200, kXmlContentType,
+              WriteWsdl(*pt, request.script_url + "/soap/" + pt->name)};
+    }
+  }
+  return NotFound("No port type named '" + std::string(rest) + "' is registered");
+}
+
+}  // namespace qk::host
