@@ -38,9 +38,9 @@ TEST_F(EstoqueTest, QuantidadeOferecida) {
           {"PesquisarPaginacao", R"(["1", 0, 2, 1])", 7, ""},
           {"PesquisarPaginacao", R"(["1", 0, 3, 9])", 7, ""},
           // Every stock row of the branch, also those without a percentage.
-          {"ObterTotalEstoque", R"(["1"])", 0, "\"\",0,0,2"},
-          {"ObterTotalEstoque", R"(["4"])", 0, "\"\",0,0,2"},
-          {"ObterTotalEstoque", R"(["8"])", 0, "\"\",0,0,0"},
+          {"ObterTotalEstoque", R"(["1"])", 0, "null,0,0,2"},
+          {"ObterTotalEstoque", R"(["4"])", 0, "null,0,0,2"},
+          {"ObterTotalEstoque", R"(["8"])", 0, "null,0,0,0"},
       });
 }
 

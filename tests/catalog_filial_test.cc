@@ -24,19 +24,19 @@ class FilialTest : public ::testing::Test {
 // Branches 1 and 2 sell on line; 3 has 'N', 5 a null value; '99' stands for
 // every branch.
 TEST_F(FilialTest, Filiais) {
-  service_.Verificar(
-      "QK_Filial", kCampos,
-      {
-          {"Pesquisar", R"([""])", 0, std::string(kFilial1) + "; " + kFilial2},
-          {"Pesquisar", R"(["2"])", 0, kFilial2},
-          {"Pesquisar", R"(["3"])", 7, ""},
-          {"Pesquisar", R"(["5"])", 7, ""},
-          {"PesquisarOutros", R"(["3"])", 0, kFilial3},
-          {"PesquisarOutros", R"(["5"])", 0, R"("5","Loja Sul Ltda","Loja Sul","","","","","")"},
-          {"PesquisarOutros", R"(["99"])", 7, ""},
-          {"PesquisarOutros", R"([""])", 7, ""},
-          {"PesquisarOutros", R"(["7"])", 7, ""},
-      });
+  service_.Verificar("QK_Filial", kCampos,
+                     {
+                         {"Pesquisar", R"([""])", 0, std::string(kFilial1) + "; " + kFilial2},
+                         {"Pesquisar", R"(["2"])", 0, kFilial2},
+                         {"Pesquisar", R"(["3"])", 7, ""},
+                         {"Pesquisar", R"(["5"])", 7, ""},
+                         {"PesquisarOutros", R"(["3"])", 0, kFilial3},
+                         {"PesquisarOutros", R"(["5"])", 0,
+                          R"("5","Loja Sul Ltda","Loja Sul",null,null,null,null,null)"},
+                         {"PesquisarOutros", R"(["99"])", 7, ""},
+                         {"PesquisarOutros", R"([""])", 7, ""},
+                         {"PesquisarOutros", R"(["7"])", 7, ""},
+                     });
 }
 
 TEST_F(FilialTest, SemParametroECommerce) {

@@ -26,25 +26,26 @@ TEST_F(PrecoTest, Precos) {
           {"Pesquisar", "[1002]", 7, ""},
           // By region, then product; region 0 is no filter, not the shop's.
           {"PesquisarPorRegiao", "[0, 0]", 0,
-           R"(1001,10.5,1,"1"; 1002,20,1,"1"; 1001,11.25,2,"2"; 1001,9.99,3,"")"},
+           R"(1001,10.5,1,"1"; 1002,20,1,"1"; 1001,11.25,2,"2"; 1001,9.99,3,null)"},
           {"PesquisarPorRegiao", "[1001, 0]", 0,
-           R"(1001,10.5,1,"1"; 1001,11.25,2,"2"; 1001,9.99,3,"")"},
+           R"(1001,10.5,1,"1"; 1001,11.25,2,"2"; 1001,9.99,3,null)"},
           {"PesquisarPorRegiao", "[0, 1]", 0, R"(1001,10.5,1,"1"; 1002,20,1,"1")"},
           {"PesquisarPorRegiao", "[1002, 2]", 7, ""},
-          // A region without a branch is found under '99' and keeps its empty branch.
-          {"PesquisarPorRegiaoPorFilial", R"([0, 0, "99"])", 0, R"(1001,9.99,3,"")"},
+          // A region without a branch is found under '99' and keeps its empty branch
+          // (an empty text is left out of the answer).
+          {"PesquisarPorRegiaoPorFilial", R"([0, 0, "99"])", 0, R"(1001,9.99,3,null)"},
           {"PesquisarPorRegiaoPorFilial", R"([0, 0, "1"])", 0, R"(1001,10.5,1,"1"; 1002,20,1,"1")"},
           {"PesquisarPorRegiaoPorFilial", R"([1001, 2, ""])", 0, R"(1001,11.25,2,"2")"},
           {"PesquisarPorRegiaoPorFilial", R"([0, 2, "1"])", 7, ""},
           // Every tie when no customer is given.
           {"PesquisarPorRegiaoPorFilialPorCliente", R"([0, 0, "", 0, 0])", 0,
-           R"(1001,10.5,1,"1"; 1002,20,1,"1"; 1001,9.99,3,"")"},
+           R"(1001,10.5,1,"1"; 1002,20,1,"1"; 1001,9.99,3,null)"},
           {"PesquisarPorRegiaoPorFilialPorCliente", R"([0, 0, "", 0, 9000501.0])", 0,
-           R"(1001,9.99,3,"")"},
+           R"(1001,9.99,3,null)"},
           {"PesquisarPorRegiaoPorFilialPorCliente", R"([1002, 0, "", 500, 0])", 0,
            R"(1002,20,1,"1")"},
           {"PesquisarPorRegiaoPorFilialPorCliente", R"([0, 0, "99", 0, 0])", 0,
-           R"(1001,9.99,3,"")"},
+           R"(1001,9.99,3,null)"},
           {"PesquisarPorRegiaoPorFilialPorCliente", R"([0, 0, "", 500, 9000501])", 7, ""},
           {"PesquisarPorRegiaoPorFilialPorCliente", R"([0, 2, "", 0, 0])", 7, ""},
       });

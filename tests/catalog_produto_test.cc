@@ -93,8 +93,8 @@ TEST_F(ProdutoTest, Paginas) {
                          {"PesquisarPaginacao", Pagina(11, 10), 7, ""},
                          {"PesquisarPaginacao", Pagina(26, 30), 7, ""},
                          // Numbered after filtering.
-                         {"PesquisarPaginacao", Pagina(2, 3, 1, true), 7, ""},
-                         {"PesquisarPaginacao", Pagina(2, 2, 1, true), 0, "1004"},
+                         {"PesquisarPaginacao", Pagina(2, 3, 1, true), 0, "1004"},
+                         {"PesquisarPaginacao", Pagina(3, 4, 1, true), 7, ""},
                          {"PesquisarPaginacaoEcommerce", Pagina(1, 10, 1), 0, "1001; 1003; 1004"},
                          {"PesquisarPaginacaoEcommerce", Pagina(2, 3, 1), 0, "1003; 1004"},
                      });
@@ -103,12 +103,12 @@ TEST_F(ProdutoTest, Paginas) {
 TEST_F(ProdutoTest, TotaisRespondemSempreUmItem) {
   service_.Verificar("QK_Produto", "TotalProdutos,codigo_produto,ativo,descricao",
                      {
-                         {"ObterTotalProdutos", Total(0, 0, false), 0, R"(25,0,true,"")"},
-                         {"ObterTotalProdutos", Total(0, 1, false), 0, R"(4,0,true,"")"},
-                         {"ObterTotalProdutos", Total(0, 1, true), 0, R"(2,0,true,"")"},
-                         {"ObterTotalProdutosEcommerce", Total(0, 1, false), 0, R"(3,0,true,"")"},
-                         {"ObterTotalProdutosEcommerce", Total(6, 1, true), 0, R"(1,0,true,"")"},
-                         {"ObterTotalProdutos", Total(0, 99, false), 0, R"(0,0,true,"")"},
+                         {"ObterTotalProdutos", Total(0, 0, false), 0, R"(25,0,true,null)"},
+                         {"ObterTotalProdutos", Total(0, 1, false), 0, R"(4,0,true,null)"},
+                         {"ObterTotalProdutos", Total(0, 1, true), 0, R"(2,0,true,null)"},
+                         {"ObterTotalProdutosEcommerce", Total(0, 1, false), 0, R"(3,0,true,null)"},
+                         {"ObterTotalProdutosEcommerce", Total(6, 1, true), 0, R"(1,0,true,null)"},
+                         {"ObterTotalProdutos", Total(0, 99, false), 0, R"(0,0,true,null)"},
                      });
 }
 
