@@ -45,6 +45,12 @@ bool digits(std::string_view s, size_t pos, size_t n, int& out) {
   return true;
 }
 
+int days_in_month(int y, int m) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+  return m == 2 && leap ? 29 : kDays[m - 1];
+}
+
 int offset_minutes_at(time_t t) {
   struct tm local {};
   localtime_r(&t, &local);
@@ -93,7 +99,8 @@ std::optional<DateTime> parse_xsd_datetime(std::string_view s) {
   p += 3;
   if (p >= s.size() || s[p] != '-' || !digits(s, p + 1, 2, c.day)) return std::nullopt;
   p += 3;
-  if (c.month < 1 || c.month > 12 || c.day < 1 || c.day > 31) return std::nullopt;
+  if (c.month < 1 || c.month > 12 || c.day < 1 || c.day > days_in_month(c.year, c.month))
+    return std::nullopt;
   if (p < s.size() && s[p] == 'T') {
     if (!digits(s, p + 1, 2, c.hour) || p + 3 >= s.size() || s[p + 3] != ':' ||
         !digits(s, p + 4, 2, c.minute) || p + 6 >= s.size() || s[p + 6] != ':' ||
@@ -119,6 +126,9 @@ std::optional<DateTime> parse_xsd_datetime(std::string_view s) {
       c.millisecond = ms;
     }
     if (c.hour > 24 || c.minute > 59 || c.second > 60) return std::nullopt;
+    // 24:00:00 is the end of the day; no later time of that hour exists.
+    if (c.hour == 24 && (c.minute != 0 || c.second != 0 || c.millisecond != 0))
+      return std::nullopt;
   }
   DateTime local = DateTime::from_civil(c);
   if (p == s.size()) return local;

@@ -160,9 +160,12 @@ bool parse_wire_bool(std::string_view text, bool& out) {
 
 std::unique_ptr<Envelope> Envelope::Parse(std::string_view xml) {
   auto env = std::unique_ptr<Envelope>(new Envelope);
-  // No DTD processing: pugixml never expands external entities.
-  const pugi::xml_parse_result ok =
-      env->doc_.load_buffer(xml.data(), xml.size(), pugi::parse_default & ~pugi::parse_doctype);
+  // No DTD processing: pugixml never expands external entities. A text made
+  // of blanks alone is a value (" " stays " "), so whitespace-only text is
+  // kept where it is an element's only content.
+  const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata_single) &
+                           ~pugi::parse_doctype;
+  const pugi::xml_parse_result ok = env->doc_.load_buffer(xml.data(), xml.size(), options);
   if (!ok) throw SoapFault("Invalid SOAP request");
   const pugi::xml_node root = first_element_child(env->doc_);
   if (!root || local_name(root.name()) != "Envelope") throw SoapFault("Invalid SOAP request");

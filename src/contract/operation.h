@@ -18,6 +18,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -66,6 +67,10 @@ struct PortType {
 
   // "urn:" + unit + "-" + name
   std::string namespace_uri() const { return std::string("urn:") + unit + "-" + name; }
+  // namespace + "#" + operation
+  std::string soap_action(std::string_view operation) const {
+    return namespace_uri() + "#" + std::string(operation);
+  }
   const Operation* find(std::string_view operation) const {
     for (const Operation& op : operations)
       if (operation == op.name) return &op;
@@ -100,7 +105,7 @@ std::decay_t<T> arg_as(const Scalar& s) {
 }
 
 template <class... A, size_t N>
-std::vector<Param> params_of(const std::array<const char*, N>& names) {
+std::vector<Param> params_of(const char* const (&names)[N]) {
   static_assert(N == sizeof...(A), "one wire name per parameter");
   return [&]<size_t... I>(std::index_sequence<I...>) {
     return std::vector<Param>{param_of<A>(names[I])...};
@@ -129,7 +134,7 @@ std::function<ResultHandle(const ConnectionRef&)> result_factory() {
 // exposing status(); `method` is its query method.
 template <class R, class... A, size_t N>
 Operation query_op(const char* name, void (R::*method)(A...),
-                   const std::array<const char*, N>& names,
+                   const char* const (&names)[N],
                    void (*check)(std::decay_t<A>...) = nullptr) {
   Operation op;
   op.name = name;
@@ -149,7 +154,7 @@ Operation query_op(const char* name, void (R::*method)(A...),
 // (the result class lives with the wire classes; its query lives with the
 // business module).
 template <class R, class... A, size_t N>
-Operation query_op(const char* name, void (*fn)(R&, A...), const std::array<const char*, N>& names,
+Operation query_op(const char* name, void (*fn)(R&, A...), const char* const (&names)[N],
                    void (*check)(std::decay_t<A>...) = nullptr) {
   Operation op;
   op.name = name;
@@ -168,7 +173,7 @@ Operation query_op(const char* name, void (*fn)(R&, A...), const std::array<cons
 // An order or customer operation answering a bare TRequisicao.
 template <class... A, size_t N>
 Operation status_op(const char* name, void (*fn)(const ConnectionRef&, A...),
-                    const std::array<const char*, N>& names,
+                    const char* const (&names)[N],
                     void (*check)(std::decay_t<A>...) = nullptr) {
   Operation op;
   op.name = name;
@@ -189,7 +194,7 @@ Operation status_op(const char* name, void (*fn)(const ConnectionRef&, A...),
 // An operation declared with its wire types whose work is not built yet: the
 // dispatcher answers it with a fault.
 template <class R, class... A, size_t N>
-Operation planned_op(const char* name, const std::array<const char*, N>& names) {
+Operation planned_op(const char* name, const char* const (&names)[N]) {
   Operation op;
   op.name = name;
   op.params = op_detail::params_of<A...>(names);

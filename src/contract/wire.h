@@ -39,6 +39,7 @@ struct WireClass;
 // The ordinal of an enumeration value.
 struct EnumOrdinal {
   int value = 0;
+  friend bool operator==(EnumOrdinal, EnumOrdinal) = default;
 };
 
 // A scalar value as read from a request or from a property.
@@ -86,24 +87,21 @@ template <class C, class M>
 Property make_property(const char* name, M C::*member) {
   Property p;
   p.name = name;
-  p.kind = Kind::Int;
-  if constexpr (std::is_same_v<M, int32_t>) {
-    p.kind = Kind::Int;
-  } else if constexpr (std::is_same_v<M, double>) {
-    p.kind = Kind::Double;
-  } else if constexpr (std::is_same_v<M, std::string>) {
-    p.kind = Kind::String;
-  } else if constexpr (std::is_same_v<M, bool>) {
-    p.kind = Kind::Boolean;
-  } else if constexpr (std::is_same_v<M, DateTime>) {
-    p.kind = Kind::DateTime;
+  if constexpr (std::is_same_v<M, int32_t> || std::is_same_v<M, double> ||
+                std::is_same_v<M, std::string> || std::is_same_v<M, bool> ||
+                std::is_same_v<M, DateTime>) {
+    if constexpr (std::is_same_v<M, int32_t>) p.kind = Kind::Int;
+    else if constexpr (std::is_same_v<M, double>) p.kind = Kind::Double;
+    else if constexpr (std::is_same_v<M, std::string>) p.kind = Kind::String;
+    else if constexpr (std::is_same_v<M, bool>) p.kind = Kind::Boolean;
+    else p.kind = Kind::DateTime;
+    p.scalar = [member](const void* o) -> Scalar { return static_cast<const C*>(o)->*member; };
   } else if constexpr (std::is_enum_v<M>) {
     p.kind = Kind::Enum;
     p.enumeration = &wire_detail::enum_ptr<M>;
     p.scalar = [member](const void* o) -> Scalar {
       return EnumOrdinal{static_cast<int>(static_cast<const C*>(o)->*member)};
     };
-    return p;
   } else if constexpr (wire_detail::is_vector<M>::value) {
     using E = typename wire_detail::is_vector<M>::elem;
     p.kind = Kind::Array;
@@ -112,7 +110,6 @@ Property make_property(const char* name, M C::*member) {
     p.element = [member](const void* o, size_t i) -> const void* {
       return &(static_cast<const C*>(o)->*member)[i];
     };
-    return p;
   } else if constexpr (wire_detail::is_optional<M>::value) {
     using E = typename wire_detail::is_optional<M>::elem;
     p.kind = Kind::Object;
@@ -121,19 +118,28 @@ Property make_property(const char* name, M C::*member) {
       const auto& v = static_cast<const C*>(o)->*member;
       return v ? &*v : nullptr;
     };
-    return p;
   } else {
+    static_assert(std::is_class_v<M>, "unsupported property type");
     p.kind = Kind::Object;
     p.cls = &wire_detail::class_ptr<M>;
-    p.object = [member](const void* o) -> const void* { return &(static_cast<const C*>(o)->*member); };
-    return p;
+    p.object = [member](const void* o) -> const void* {
+      return &(static_cast<const C*>(o)->*member);
+    };
   }
-  p.scalar = [member](const void* o) -> Scalar { return static_cast<const C*>(o)->*member; };
   return p;
 }
 
-#define QK_PROP(CLASS, MEMBER) ::qk::make_property(#MEMBER, &CLASS::MEMBER)
-#define QK_PROP_NAMED(CLASS, MEMBER, WIRE_NAME) ::qk::make_property(WIRE_NAME, &CLASS::MEMBER)
+// A property of `C` held by `C` or by one of its bases: the member pointer is
+// taken as one of `C`, so that the accessors cast the object to `C` itself.
+template <class C, class M, class B>
+Property make_property_of(const char* name, M B::*member) {
+  static_assert(std::is_base_of_v<B, C>);
+  return make_property<C, M>(name, static_cast<M C::*>(member));
+}
+
+#define QK_PROP(CLASS, MEMBER) ::qk::make_property_of<CLASS>(#MEMBER, &CLASS::MEMBER)
+#define QK_PROP_NAMED(CLASS, MEMBER, WIRE_NAME) \
+  ::qk::make_property_of<CLASS>(WIRE_NAME, &CLASS::MEMBER)
 
 #define QK_DECLARE_WIRE_CLASS(T) \
   template <>                    \

@@ -1,0 +1,19 @@
+// QK_Marca: brands.
+#include <cstdint>
+#include <string>
+
+#include "contract/port_types/port_types.h"
+#include "contract/types/hierarquia.h"
+
+namespace qk {
+
+const PortType& port_type_QK_Marca() {
+  static const PortType port = [] {
+    PortType p{"QK_Marca", "uQKMarcaIntf", {}};
+    p.operations.push_back(planned_op<TResultadoMarca, int32_t>("Pesquisar", {"Codigo_Marca"}));
+    return p;
+  }();
+  return port;
+}
+
+}  // namespace qk

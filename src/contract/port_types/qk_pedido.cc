@@ -1,0 +1,57 @@
+// QK_Pedido: web orders: intake, cancellation and tracking.
+#include <cstdint>
+#include <string>
+
+#include "contract/date_time.h"
+#include "contract/port_types/port_types.h"
+#include "contract/status_wire.h"
+#include "contract/types/doc_eletronico.h"
+#include "contract/types/retorno_postagem.h"
+#include "contract/types/retornos_pedido.h"
+#include "contract/types/situacao_pedido.h"
+
+namespace qk {
+
+const PortType& port_type_QK_Pedido() {
+  static const PortType port = [] {
+    PortType p{"QK_Pedido", "uQKPedidoIntf", {}};
+    p.operations.push_back(planned_op<TRequisicao, double, double, std::string>(
+        "CancelarPedido",
+        {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce", "Motivo_Cancelamento"}));
+    p.operations.push_back(
+        planned_op<TRequisicao, double>("ConfirmarPedido", {"Numero_Pedido_ECommerce"}));
+    p.operations.push_back(
+        planned_op<TRequisicao, double, std::string, int32_t, DateTime, std::string, std::string,
+                   double, std::string, double, std::string, std::string, int32_t>(
+            "InserirCabecalhoPedido",
+            {"Numero_Pedido_Ecommerce", "Codigo_Filial", "Codigo_Cliente", "Data", "Observacao1",
+             "Observacao2", "Valor_Frete", "Numero_Cupom_Desconto", "Valor_Desconto_Cupom",
+             "Id_Transacao_TEF", "Codigo_Autorizacao_TEF", "Codigo_CLiente_Web"}));
+    p.operations.push_back(
+        planned_op<TRequisicao, double, std::string, int32_t, DateTime, std::string, std::string,
+                   double, std::string, double, std::string, std::string, int32_t, double>(
+            "InserirCabecalhoPedidoComOutrasDespesas",
+            {"Numero_Pedido_Ecommerce", "Codigo_Filial", "Codigo_Cliente", "Data", "Observacao1",
+             "Observacao2", "Valor_Frete", "Numero_Cupom_Desconto", "Valor_Desconto_Cupom",
+             "Id_Transacao_TEF", "Codigo_Autorizacao_TEF", "Codigo_CLiente_Web",
+             "Valor_Outras_Despesas"}));
+    p.operations.push_back(planned_op<TRequisicao, double, int32_t, double, double, int32_t>(
+        "InserirItemPedido", {"Numero_Pedido_Ecommerce", "Codigo_Produto", "Quantidade",
+                              "Preco_Venda", "Numero_Sequencia"}));
+    p.operations.push_back(planned_op<TResultadoRetornoDocEletronico, double, double>(
+        "PesquisarDocumentoEletronico", {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"}));
+    p.operations.push_back(planned_op<TResultadoSituacaoPedido, double, double>(
+        "PesquisarSituacaoPedido", {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"}));
+    p.operations.push_back(planned_op<TResultadoRetornoPostagem, double, double>(
+        "PesquisarRetornoPostagem", {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"}));
+    p.operations.push_back(planned_op<TResultadoRetornoImportarVendas, double>(
+        "PesquisarRetornoImportarVendas", {"Numero_Pedido_Ecommerce"}));
+    p.operations.push_back(planned_op<TResultadoRetornoMotivoCancelamento, double, double>(
+        "PesquisarRetornoMotivoCancelamento",
+        {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"}));
+    return p;
+  }();
+  return port;
+}
+
+}  // namespace qk
