@@ -1,21 +1,36 @@
 #include "host/operation_frame.h"
 
-#include "status/exceptions.h"
+#include <exception>
+#include <memory>
+
+#include "config/parametros_iniciais.h"
+#include "db/connection.h"
 #include "status/gerenciador_execao.h"
 
 namespace qk::host {
 
-// Placeholder until the connection exists: every call answers the failure in
-// its status record.
-ResultHandle RunOperation(const Operation& op, const Args& args, const CallEnvironment&) {
-  ResultHandle h = op.create_result(nullptr);
+ResultHandle RunOperation(const Operation& op, const Args& args, const CallEnvironment& env) {
+  // Steps 1 and 2 are not guarded: their failures escape as a fault.
+  auto conexao = std::make_shared<TConexaoBancoDados>(env.exe_dir, env.pool);
+  ResultHandle result = op.create_result(conexao);
   try {
     if (op.check) op.check(args);
-    throw Exception("Database access is not available yet");
+    {
+      // Released on every path by the end of this scope.
+      TParametrosIniciais parametros(env.exe_dir);
+      parametros.Carregar();
+      conexao->EfetuarLogin(parametros);
+    }
+    if (conexao->Conectado()) op.work(result, conexao, args);
+    // The frame's own reference goes here, inside the guarded region: for an
+    // operation whose result does not hold the connection, this is where the
+    // connection (and its cache dump) is released. A query result keeps its
+    // reference until the response has been written.
+    conexao.reset();
   } catch (...) {
-    TGerenciadorExecaoBase(h.status).TratarExecao(std::current_exception());
+    TGerenciadorExecaoBase(result.status).TratarExecao(std::current_exception());
   }
-  return h;
+  return result;
 }
 
 }  // namespace qk::host

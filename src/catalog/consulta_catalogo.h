@@ -1,0 +1,113 @@
+// The catalogue query pattern, shared by every catalogue query:
+//  1. take a query from the result's connection, handed back on every path;
+//  2. close it and clear its SQL;
+//  3. the statement's fixed leading lines, then for each filter that is set
+//     (an integer other than 0, a text other than empty; negative numbers
+//     filter like any other) its condition line with its bind, then the
+//     ordering lines;
+//  4. open; no row raises ERequisicaoSemDados;
+//  5. one data item per row, appended to Dados in the order the database
+//     returns them (items appended before a failure stay).
+//
+//   catalog::Consultar(*r.conexao(), r.Dados,
+//       [&](catalog::Instrucao& sql) {
+//         sql.Linha("SELECT ...").Linha("WHERE 1=1")
+//            .FiltroInteiro("AND T.COD = :COD", "COD", pCod)
+//            .FiltroTexto("AND UPPER( T.DESCRICAO ) LIKE UPPER( :DESCRICAO )", "DESCRICAO",
+//                         pDescricao, catalog::Comparacao::kContem);
+//       },
+//       [](const catalog::Linha& row, TItem& item) { item.cod = row.Inteiro("COD"); });
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "db/connection.h"
+#include "db/query.h"
+#include "status/exceptions.h"
+
+namespace qk::catalog {
+
+enum class Comparacao {
+  kContem,  // LIKE: the text is bound as "%" + text + "%" (its own % and _ act as wildcards)
+  kIgual,   // =: the bare text is bound
+};
+
+// Builds a statement line by line into its query.
+class Instrucao {
+ public:
+  explicit Instrucao(db::Query& query) : query_(query) {}
+
+  Instrucao& Linha(const std::string& linha) {
+    query_.Add(linha);
+    return *this;
+  }
+  // Only when `valor` is not 0.
+  Instrucao& FiltroInteiro(const std::string& linha, const std::string& parametro,
+                           int64_t valor) {
+    if (valor != 0) {
+      query_.Add(linha);
+      query_.SetInteger(parametro, valor);
+    }
+    return *this;
+  }
+  // Only when `valor` is not empty.
+  Instrucao& FiltroTexto(const std::string& linha, const std::string& parametro,
+                         const std::string& valor, Comparacao comparacao) {
+    if (!valor.empty()) {
+      query_.Add(linha);
+      query_.SetString(parametro, comparacao == Comparacao::kContem ? "%" + valor + "%" : valor);
+    }
+    return *this;
+  }
+  // A condition line whose filter is decided by the caller; `bind` sets its
+  // parameters.
+  template <class Bind>
+  Instrucao& Filtro(bool informado, const std::string& linha, Bind&& bind) {
+    if (informado) {
+      query_.Add(linha);
+      bind(query_);
+    }
+    return *this;
+  }
+
+ private:
+  db::Query& query_;
+};
+
+// The current row, read by column name; a NULL column reads as 0 or "".
+class Linha {
+ public:
+  explicit Linha(const db::Query& query) : query_(query) {}
+  int32_t Inteiro(const std::string& coluna) const {
+    return static_cast<int32_t>(query_.AsInteger(coluna));
+  }
+  double Numero(const std::string& coluna) const { return query_.AsFloat(coluna); }
+  std::string Texto(const std::string& coluna) const { return query_.AsString(coluna); }
+  bool Nulo(const std::string& coluna) const { return query_.IsNull(coluna); }
+  const db::Query& Query() const { return query_; }
+
+ private:
+  const db::Query& query_;
+};
+
+template <class Item, class Montar, class Ler>
+void Consultar(IConfigurarConexoes& conexao, std::vector<Item>& dados, Montar&& montar,
+               Ler&& ler) {
+  ScopedQuery query(conexao);
+  query->Close();
+  query->Clear();
+  Instrucao instrucao(*query);
+  montar(instrucao);
+  query->Open();
+  if (query->IsEmpty()) throw ERequisicaoSemDados();
+  const Linha linha(*query);
+  for (query->First(); !query->Eof(); query->Next()) {
+    Item item;
+    ler(linha, item);
+    dados.push_back(std::move(item));
+  }
+}
+
+}  // namespace qk::catalog

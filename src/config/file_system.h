@@ -1,0 +1,38 @@
+// The file system as the start-up file and the spool dump see it: a narrow
+// interface so that the folders involved can be chosen by the caller (tests
+// point it at a temporary folder).
+#pragma once
+
+#include <string>
+
+#include "status/exceptions.h"
+
+namespace qk::config {
+
+// A file that cannot be created or written.
+class EInOutError : public Exception {
+ public:
+  using Exception::Exception;
+  const char* class_name() const noexcept override { return "EInOutError"; }
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // True only for an existing regular file (a folder is not a file).
+  virtual bool FileExists(const std::string& path) const = 0;
+  // The whole content. Throws Exception naming the file and the reason.
+  virtual std::string ReadFile(const std::string& path) const = 0;
+  // Creates or truncates the file. Throws EInOutError naming the file and the
+  // reason (for example a folder that does not exist).
+  virtual void WriteFile(const std::string& path, const std::string& data) const = 0;
+
+  // The operating system's file system.
+  static const FileSystem& Default();
+};
+
+// `dir` + "/" + `name`, without doubling a separator that is already there.
+std::string JoinPath(const std::string& dir, const std::string& name);
+
+}  // namespace qk::config

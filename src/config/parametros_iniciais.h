@@ -1,0 +1,47 @@
+// The start-up parameters: "Arquivo_Dados_Banco.ini" beside the executable,
+// section BANCO (SERVIDOR, USUARIO, SENHA), read anew for every call.
+// The optional section SERVICO (SPOOL: folder of the parameter-cache dump) is
+// read by the same reader; readers that know only BANCO ignore it.
+#pragma once
+
+#include <string>
+
+#include "config/campo_inicializavel.h"
+#include "config/file_system.h"
+
+namespace qk {
+
+inline constexpr const char* kArquivoDadosBanco = "Arquivo_Dados_Banco.ini";
+
+class TParametrosIniciais {
+ public:
+  // `exe_dir`: folder of the running executable (its real path).
+  explicit TParametrosIniciais(std::string exe_dir,
+                               const config::FileSystem& fs = config::FileSystem::Default());
+  TParametrosIniciais(const TParametrosIniciais&) = delete;
+  TParametrosIniciais& operator=(const TParametrosIniciais&) = delete;
+
+  // Reads the file. No file: EArquivoInicializacaoNaoExiste (1); a malformed
+  // descriptor list: EArquivoInicializacaoForaPadrao (2); any other failure: a
+  // plain Exception with the same message. Values are not checked here (the
+  // login does that).
+  void Carregar();
+
+  const std::string& Servidor() const { return FServidor.Valor; }
+  const std::string& Usuario() const { return FUsuario.Valor; }
+  const std::string& Senha() const { return FSenha.Valor; }
+  // The dump folder: [SERVICO] SPOOL (relative to the executable's folder
+  // unless absolute), or spool/ beside the executable when not given.
+  std::string PastaSpool() const;
+  const std::string& PastaExecutavel() const { return exe_dir_; }
+
+ private:
+  const std::string exe_dir_;
+  const config::FileSystem& fs_;
+  TCampoInicializavel FServidor;
+  TCampoInicializavel FUsuario;
+  TCampoInicializavel FSenha;
+  TCampoInicializavel FSpool;
+};
+
+}  // namespace qk

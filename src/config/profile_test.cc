@@ -1,0 +1,63 @@
+#include "config/profile.h"
+
+#include <gtest/gtest.h>
+
+namespace qk::config {
+namespace {
+
+struct Case {
+  const char* name;
+  const char* text;
+  const char* section;
+  const char* key;
+  std::string expected;
+};
+
+TEST(ProfileReader, ReadsAsTheProfileFunctionsDo) {
+  const Case cases[] = {
+      {"plain", "[BANCO]\r\nSERVIDOR=orcl\r\n", "BANCO", "SERVIDOR", "orcl"},
+      {"lower-case names", "[banco]\nservidor=orcl\n", "BANCO", "SERVIDOR", "orcl"},
+      {"blanks around names", "  [ Banco ]\n  Servidor  =orcl\n", "BANCO", "SERVIDOR", "orcl"},
+      {"blanks around value", "[BANCO]\nSENHA=   s e  \t\n", "BANCO", "SENHA", "s e"},
+      {"double quotes", "[BANCO]\nSENHA= \" a b \" \n", "BANCO", "SENHA", " a b "},
+      {"single quotes", "[BANCO]\nSENHA='x'\n", "BANCO", "SENHA", "x"},
+      {"only one pair dropped", "[BANCO]\nSENHA=\"\"x\"\"\n", "BANCO", "SENHA", "\"x\""},
+      {"unbalanced quote kept", "[BANCO]\nSENHA=\"x\n", "BANCO", "SENHA", "\"x"},
+      {"mixed quotes kept", "[BANCO]\nSENHA=\"x'\n", "BANCO", "SENHA", "\"x'"},
+      {"missing key", "[BANCO]\nSERVIDOR=a\n", "BANCO", "SENHA", ""},
+      {"missing section", "[OUTRA]\nSENHA=a\n", "BANCO", "SENHA", ""},
+      {"key of another section", "[BANCO]\nSERVIDOR=a\n[OUTRA]\nSENHA=b\n", "BANCO", "SENHA", ""},
+      {"first section wins", "[BANCO]\nSENHA=1\n[banco]\nSENHA=2\n", "BANCO", "SENHA", "1"},
+      {"first key wins", "[BANCO]\nSENHA=1\nsenha=2\n", "BANCO", "SENHA", "1"},
+      {"equals inside value", "[BANCO]\nSERVIDOR=a=b\n", "BANCO", "SERVIDOR", "a=b"},
+      {"bare CR line ends", "[BANCO]\rSERVIDOR=x\rSENHA=y\r", "BANCO", "SENHA", "y"},
+      {"byte order mark", "\xEF\xBB\xBF[BANCO]\nSENHA=y\n", "BANCO", "SENHA", "y"},
+      {"no final line end", "[BANCO]\nSENHA=y", "BANCO", "SENHA", "y"},
+      {"empty value", "[BANCO]\nSENHA=\n", "BANCO", "SENHA", ""},
+      {"accented text unchanged", "[BANCO]\nSENHA=ção\n", "BANCO", "SENHA", "ção"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ReadProfileString(c.text, c.section, c.key, ""), c.expected) << c.name;
+}
+
+TEST(ProfileReader, CutsValuesTo2047Characters) {
+  const std::string longer(3000, 'v');
+  EXPECT_EQ(ReadProfileString("[S]\nK=" + longer + "\n", "S", "K", ""), std::string(2047, 'v'));
+  const std::string exact(2047, 'w');
+  EXPECT_EQ(ReadProfileString("[S]\nK=\"" + exact + "\"\n", "S", "K", ""), exact);
+}
+
+TEST(ProfileWriter, RewritesAddsAndKeepsTheRest) {
+  std::string text = "; kept\r\n[BANCO]\r\nSERVIDOR=old\r\n\r\n[OUTRA]\r\nX=1\r\n";
+  text = WriteProfileString(text, "banco", "servidor", "new");
+  text = WriteProfileString(text, "BANCO", "SENHA", "p");
+  text = WriteProfileString(text, "SERVICO", "SPOOL", "/tmp/s");
+  EXPECT_EQ(text,
+            "; kept\r\n[BANCO]\r\nservidor=new\r\nSENHA=p\r\n\r\n[OUTRA]\r\nX=1\r\n\r\n"
+            "[SERVICO]\r\nSPOOL=/tmp/s\r\n");
+  EXPECT_EQ(ReadProfileString(text, "BANCO", "SERVIDOR", ""), "new");
+  EXPECT_EQ(ReadProfileString(text, "OUTRA", "X", ""), "1");
+}
+
+}  // namespace
+}  // namespace qk::config

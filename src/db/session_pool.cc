@@ -1,0 +1,133 @@
+#include "db/session_pool.h"
+
+#include <openssl/evp.h>
+
+#include <utility>
+
+namespace qk::db {
+namespace {
+
+void Drop(std::unique_ptr<Session> session) noexcept {
+  if (!session) return;
+  try {
+    if (session->Connected()) session->Disconnect();
+  } catch (...) {
+  }
+}
+
+// Rolls back whatever the user left open and restores the defaults of a fresh
+// session; false when the session is not fit to be reused.
+bool Reset(Session& session) noexcept {
+  try {
+    if (!session.Connected()) return false;
+    if (session.InTransaction()) session.Rollback();
+    session.SetAutoCommit(true);
+    return !session.InTransaction();
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string KeyOf(const Credentials& c, const std::string& base_dir, SessionRole role) {
+  std::string material;
+  for (const std::string* part : {&c.server, &c.user, &c.password, &base_dir}) {
+    material += std::to_string(part->size());
+    material += ':';
+    material += *part;
+  }
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_Digest(material.data(), material.size(), digest, &size, EVP_sha256(), nullptr);
+  OPENSSL_cleanse(material.data(), material.size());
+  std::string key(role == SessionRole::kMain ? "M" : "T");
+  key.append(reinterpret_cast<const char*>(digest), size);
+  return key;
+}
+
+std::unique_ptr<Session> Login(const Credentials& c, const std::string& base_dir) {
+  std::unique_ptr<Session> session = CreateSession(c.server, base_dir);
+  session->Connect(c.user, c.password, c.server);
+  return session;
+}
+
+}  // namespace
+
+SessionLease& SessionLease::operator=(SessionLease&& other) noexcept {
+  if (this != &other) {
+    Release();
+    session_ = std::move(other.session_);
+    pool_ = std::move(other.pool_);
+    key_ = std::move(other.key_);
+  }
+  return *this;
+}
+
+void SessionLease::Release() noexcept {
+  if (!session_) return;
+  std::unique_ptr<Session> session = std::move(session_);
+  if (std::shared_ptr<SessionPool> pool = pool_.lock(); pool && Reset(*session)) {
+    pool->GiveBack(key_, std::move(session));
+  } else {
+    Drop(std::move(session));
+  }
+  pool_.reset();
+}
+
+SessionLease SessionPool::Acquire(const Credentials& credentials, const std::string& base_dir,
+                                  SessionRole role) {
+  SessionLease lease;
+  lease.key_ = KeyOf(credentials, base_dir, role);
+  lease.pool_ = weak_from_this();
+  std::vector<std::unique_ptr<Session>> stale;
+  {
+    const std::lock_guard lock(mu_);
+    const auto it = idle_.find(lease.key_);
+    if (it != idle_.end()) {
+      const auto now = std::chrono::steady_clock::now();
+      std::vector<Idle>& list = it->second;
+      while (!list.empty()) {
+        Idle idle = std::move(list.back());
+        list.pop_back();
+        if (now - idle.since <= limits_.max_idle_age) {
+          lease.session_ = std::move(idle.session);
+          break;
+        }
+        stale.push_back(std::move(idle.session));
+      }
+      if (list.empty()) idle_.erase(it);
+    }
+  }
+  for (auto& s : stale) Drop(std::move(s));
+  if (!lease.session_) lease.session_ = Login(credentials, base_dir);
+  return lease;
+}
+
+void SessionPool::GiveBack(const std::string& key, std::unique_ptr<Session> session) noexcept {
+  try {
+    const std::lock_guard lock(mu_);
+    std::vector<Idle>& list = idle_[key];
+    if (list.size() < limits_.max_idle_per_key) {
+      list.push_back({std::move(session), std::chrono::steady_clock::now()});
+      return;
+    }
+  } catch (...) {
+  }
+  Drop(std::move(session));
+}
+
+size_t SessionPool::IdleCount() const {
+  const std::lock_guard lock(mu_);
+  size_t n = 0;
+  for (const auto& [key, list] : idle_) n += list.size();
+  return n;
+}
+
+SessionLease OpenSession(const Credentials& credentials, const std::string& base_dir,
+                         SessionPool* pool, SessionRole role) {
+  if (pool) return pool->Acquire(credentials, base_dir, role);
+  SessionLease lease;
+  lease.session_ = Login(credentials, base_dir);
+  return lease;
+}
+
+}  // namespace qk::db

@@ -1,0 +1,102 @@
+// Database sessions for one call, and the sessions that `serve` keeps between
+// calls.
+//
+// A SessionLease is a connected session held by one user. Released, it goes
+// back to its pool (serve) or is disconnected (CGI, no pool).
+//
+// The pool keys idle sessions by server, user and password (a digest of them,
+// so no password is kept in the pool) and by role: a session on which the ERP
+// tool ran its session statements is never handed out as a main session, nor
+// the other way round. Only a session that connected successfully ever enters
+// the pool, so credentials that fail keep failing on every call. A session
+// goes back only when it is connected and holds no open transaction (it is
+// rolled back first); otherwise it is disconnected and dropped. Sessions idle
+// longer than the pool's age limit are dropped instead of reused.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "db/query.h"
+
+namespace qk::db {
+
+struct Credentials {
+  std::string server;
+  std::string user;
+  std::string password;
+};
+
+enum class SessionRole { kMain, kTool };
+
+class SessionPool;
+
+class SessionLease {
+ public:
+  SessionLease() = default;
+  SessionLease(SessionLease&& other) noexcept = default;
+  SessionLease& operator=(SessionLease&& other) noexcept;
+  ~SessionLease() { Release(); }
+
+  Session* get() const { return session_.get(); }
+  Session* operator->() const { return session_.get(); }
+  Session& operator*() const { return *session_; }
+  explicit operator bool() const { return session_ != nullptr; }
+
+  // Gives the session back (or disconnects it); never throws.
+  void Release() noexcept;
+
+ private:
+  friend class SessionPool;
+  friend SessionLease OpenSession(const Credentials&, const std::string&, SessionPool*,
+                                  SessionRole);
+  std::unique_ptr<Session> session_;
+  std::weak_ptr<SessionPool> pool_;
+  std::string key_;
+};
+
+class SessionPool : public std::enable_shared_from_this<SessionPool> {
+ public:
+  struct Limits {
+    size_t max_idle_per_key = 64;
+    std::chrono::seconds max_idle_age{60};
+  };
+
+  // Create with std::make_shared: leases find their way back through a weak
+  // reference, so leases that outlive the pool simply disconnect.
+  SessionPool() : SessionPool(Limits{}) {}
+  explicit SessionPool(Limits limits) : limits_(limits) {}
+  SessionPool(const SessionPool&) = delete;
+  SessionPool& operator=(const SessionPool&) = delete;
+
+  // An idle session for these credentials and role, or a fresh login (whose
+  // failure propagates as the backend raised it).
+  SessionLease Acquire(const Credentials& credentials, const std::string& base_dir,
+                       SessionRole role);
+
+  size_t IdleCount() const;
+
+ private:
+  friend class SessionLease;
+  struct Idle {
+    std::unique_ptr<Session> session;
+    std::chrono::steady_clock::time_point since;
+  };
+  void GiveBack(const std::string& key, std::unique_ptr<Session> session) noexcept;
+
+  const Limits limits_;
+  mutable std::mutex mu_;
+  std::unordered_map<std::string, std::vector<Idle>> idle_;
+};
+
+// A connected session: from `pool` when there is one, else a fresh login that
+// the lease disconnects when released.
+SessionLease OpenSession(const Credentials& credentials, const std::string& base_dir,
+                         SessionPool* pool, SessionRole role);
+
+}  // namespace qk::db
