@@ -10,7 +10,9 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQK_BUILD_TES
 cmake --build "$BUILD" --target ecommerce_qk
 EXE="$BUILD/ecommerce_qk"
 DIR="$(cd "$(dirname "$EXE")" && pwd)"
-if [[ ! -f "$DIR/Arquivo_Dados_Banco.ini" ]]; then
+# The demo database needs the embedded ERP; a build without it serves the
+# routes and WSDLs, and its operations answer that the database is missing.
+if [[ ! -f "$DIR/Arquivo_Dados_Banco.ini" ]] && [[ "$("$EXE" --help)" == *demo-erp* ]]; then
   PASSWORD=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
   [[ -f "$DIR/demo_erp.db" ]] || "$EXE" demo-erp "$DIR/demo_erp.db" --user ECOMMERCE --password "$PASSWORD"
   printf '[BANCO]\r\nSERVIDOR=sqlite:demo_erp.db\r\nUSUARIO=ECOMMERCE\r\nSENHA=%s\r\n' "$PASSWORD" \

@@ -3,11 +3,8 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <memory>
 #include <sstream>
 
 namespace qk::config {
@@ -43,14 +40,6 @@ class PosixFileSystem final : public FileSystem {
 const FileSystem& FileSystem::Default() {
   static const PosixFileSystem fs;
   return fs;
-}
-
-std::string ExecutableDir() {
-  std::unique_ptr<char, void (*)(void*)> real(::realpath("/proc/self/exe", nullptr), std::free);
-  if (!real) throw Exception(std::string("Cannot find the executable's folder. ") + std::strerror(errno));
-  std::string path(real.get());
-  const size_t slash = path.rfind('/');
-  return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {

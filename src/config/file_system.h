@@ -32,10 +32,6 @@ class FileSystem {
   static const FileSystem& Default();
 };
 
-// Folder of the running executable, from the real path of /proc/self/exe (the
-// working directory plays no part). Throws Exception when it cannot be read.
-std::string ExecutableDir();
-
 // `dir` + "/" + `name`, without doubling a separator that is already there.
 std::string JoinPath(const std::string& dir, const std::string& name);
 

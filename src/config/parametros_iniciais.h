@@ -15,7 +15,7 @@ inline constexpr const char* kArquivoDadosBanco = "Arquivo_Dados_Banco.ini";
 
 class TParametrosIniciais {
  public:
-  // `exe_dir`: folder of the running executable (config::ExecutableDir()).
+  // `exe_dir`: folder of the running executable (its real path).
   explicit TParametrosIniciais(std::string exe_dir,
                                const config::FileSystem& fs = config::FileSystem::Default());
   TParametrosIniciais(const TParametrosIniciais&) = delete;

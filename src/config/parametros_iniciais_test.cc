@@ -54,7 +54,8 @@ TEST(TParametrosIniciais, AFolderOfThatNameIsNoFile) {
 // The file is looked for beside the executable, never in the working
 // directory.
 TEST(TParametrosIniciais, FileInWorkingDirectoryOnlyIsNotFound) {
-  const std::string exe_dir = config::ExecutableDir();
+  const std::string exe_dir =
+      std::filesystem::canonical("/proc/self/exe").parent_path().string();
   ASSERT_FALSE(std::filesystem::exists(exe_dir + "/" + kArquivoDadosBanco))
       << "a start-up file lies beside the test executable";
   TestFolder cwd;

@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "db/session_pool.h"
 #include "host/cgi.h"
 #include "host/http_server.h"
 #include "host/process_info.h"
@@ -21,9 +22,12 @@ int RunCgiProcess() {
                 STDIN_FILENO, STDOUT_FILENO);
 }
 
-int RunServe(const ServeOptions& options) {
+int RunServe(const ServeOptions& options, bool session_reuse) {
   auto env = std::make_shared<CallEnvironment>();
   env->exe_dir = ExecutableDir();
+  // Database sessions outlive the call that logged them in (the start-up file
+  // is still read for every call).
+  if (session_reuse) env->pool = std::make_shared<db::SessionPool>();
   const std::unique_ptr<Router> router = MakeServiceRouter(env);
   return Serve(*router, options);
 }
@@ -49,10 +53,13 @@ int Main(int argc, char** argv) {
       ->capture_default_str();
   serve->add_option("--threads", serve_options.threads, "Worker threads (default: one per core)")
       ->check(CLI::Range(1u, 1024u));
+  bool no_session_reuse = false;
+  serve->add_flag("--no-session-reuse", no_session_reuse,
+                  "Log in to the database for every call, as CGI mode does");
 
   CLI11_PARSE(app, argc, argv);
 
-  if (*serve) return RunServe(serve_options);
+  if (*serve) return RunServe(serve_options, !no_session_reuse);
   return 2;
 }
 

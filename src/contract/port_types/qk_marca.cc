@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "catalog/marca.h"
 #include "contract/port_types/port_types.h"
 #include "contract/types/hierarquia.h"
 
@@ -10,7 +11,7 @@ namespace qk {
 const PortType& port_type_QK_Marca() {
   static const PortType port = [] {
     PortType p{"QK_Marca", "uQKMarcaIntf", {}};
-    p.operations.push_back(planned_op<TResultadoMarca, int32_t>("Pesquisar", {"Codigo_Marca"}));
+    p.operations.push_back(query_op("Pesquisar", &catalog::PesquisarMarca, {"Codigo_Marca"}));
     return p;
   }();
   return port;
