@@ -37,9 +37,8 @@ int Create(const std::string& dir) {
   options.path = dir + "/erp.db";
   options.products = 100000;
   options.password = kSenha;
-  embedded_erp::CreateDemoErp(options, [](const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
-  });
+  embedded_erp::CreateDemoErp(
+      options, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
   std::ofstream(dir + "/Arquivo_Dados_Banco.ini")
       << "[BANCO]\r\nSERVIDOR=sqlite:erp.db\r\nUSUARIO=ECOMMERCE\r\nSENHA=" << kSenha << "\r\n";
   return 0;
@@ -103,7 +102,7 @@ const Operation& PesquisarPaginacao() {
 int Run(const std::string& dir, int de, int ate, int n) {
   embedded_erp::Install();
   host::CallEnvironment env{dir, std::make_shared<db::SessionPool>()};
-  const Args args = {int32_t{0}, std::string(), int32_t{0}, int32_t{0}, int32_t{0},
+  const Args args = {int32_t{0}, std::string(), int32_t{0},  int32_t{0},   int32_t{0},
                      int32_t{0}, int32_t{0},    int32_t{de}, int32_t{ate}, false};
   std::vector<double> ms;
   size_t itens = 0, bytes = 0;
@@ -111,8 +110,8 @@ int Run(const std::string& dir, int de, int ate, int n) {
     const auto t0 = std::chrono::steady_clock::now();
     const ResultHandle h = host::RunOperation(PesquisarPaginacao(), args, env);
     const std::string xml = write_response(*h.cls, h.object.get());
-    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                     .count());
+    ms.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     if (h.status->Codigo != 0) {
       std::fprintf(stderr, "status %d: %s\n", h.status->Codigo, h.status->Mensagem.c_str());
       return 1;
