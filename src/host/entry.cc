@@ -1,5 +1,7 @@
 #include "host/entry.h"
 
+#include "embedded_erp/install.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -55,6 +57,9 @@ int RunDemoErp(const embedded_erp::DemoOptions& options) {
 }  // namespace
 
 int Main(int argc, char** argv) {
+  // The embedded ERP's server side (logins, functions, procedures) is there
+  // for every face that may open an sqlite: database.
+  embedded_erp::Install();
   // A web server starting us as a CGI program may pass words of the query
   // string as arguments: the CGI environment decides, not the command line.
   if (getenv("GATEWAY_INTERFACE") || getenv("REQUEST_METHOD")) return RunCgiProcess();
