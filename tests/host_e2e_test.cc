@@ -279,5 +279,34 @@ TEST_F(CgiModeTest, SoapFaultsWithStatus200) {
             "No method named 'Nada' is supported by interface 'QK_Marca'");
 }
 
+// The whole road on an embedded demo ERP, with an operation that answers:
+// the real clients read the answer through the WSDL (no wrapper element
+// around "return").
+TEST(DemoErpTest, RealClientsReadAnAnswerThroughTheWsdl) {
+  testing::ServiceDir dir;
+  testing::CreateDemoErp(dir);
+  ServeProcess server(dir.exe());
+  const std::vector<std::string> call{server.url(), "QK_Marca", "Pesquisar", "1"};
+
+  const testing::ProcessResult php = testing::RunPhp("call_operation.php", call);
+  EXPECT_EQ(php.out.rfind("{\"StatusRetorno\":{\"Codigo\":0,\"Mensagem\":\"OK\"},"
+                          "\"Dados\":{\"item\":[{\"codigo_marca\":1,", 0),
+            0u)
+      << php.out << php.err;
+  const testing::ProcessResult zeep = testing::RunPython("call_operation_zeep.py", call);
+  EXPECT_EQ(zeep.out.rfind("{\"StatusRetorno\": {\"Codigo\": 0, \"Mensagem\": \"OK\"}, "
+                           "\"Dados\": {\"item\": [{\"codigo_marca\": 1,", 0),
+            0u)
+      << zeep.out << zeep.err;
+
+  const CgiAnswer cgi = testing::RunCgi(
+      dir.exe(), {"POST", "/soap/QK_Marca", kMarcaAction, MarcaCall(), {}});
+  EXPECT_NE(cgi.body.find("<return><StatusRetorno><Codigo>0</Codigo><Mensagem>OK</Mensagem>"
+                          "</StatusRetorno><Dados><item><codigo_marca>1</codigo_marca>"),
+            std::string::npos)
+      << cgi.body;
+  EXPECT_NE(cgi.log.find(" soap QK_Marca.Pesquisar 200 "), std::string::npos) << cgi.log;
+}
+
 }  // namespace
 }  // namespace qk

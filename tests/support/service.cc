@@ -46,6 +46,21 @@ std::string ServiceDir::WriteIni(const std::string& servidor, const std::string&
                                                   "\r\n");
 }
 
+void CreateDemoErp(const ServiceDir& dir, int products, int customers) {
+  const std::string password = "demo-" + std::to_string(getpid());
+  RunOptions options;
+  options.env = InheritedEnvironment();
+  options.env.erase("GATEWAY_INTERFACE");
+  options.env.erase("REQUEST_METHOD");
+  options.env["QK_DEMO_PASSWORD"] = password;
+  const ProcessResult r =
+      Run({dir.exe(), "demo-erp", dir.path() + "/demo_erp.db", "--products",
+           std::to_string(products), "--customers", std::to_string(customers)},
+          options);
+  if (r.exit_code != 0) throw std::runtime_error("demo-erp failed: " + r.err);
+  dir.WriteIni("sqlite:demo_erp.db", "ECOMMERCE", password);
+}
+
 ServeProcess::ServeProcess(const std::string& exe, const std::vector<std::string>& extra_args) {
   std::vector<std::string> argv{exe, "serve", "--host", "127.0.0.1", "--port", "0"};
   argv.insert(argv.end(), extra_args.begin(), extra_args.end());

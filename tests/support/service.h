@@ -43,6 +43,10 @@ class ServiceDir {
   std::string exe_;
 };
 
+// Creates an embedded demo ERP "demo_erp.db" in `dir` with the executable's
+// demo-erp command, and the start-up file that points the service at it.
+void CreateDemoErp(const ServiceDir& dir, int products = 50, int customers = 10);
+
 // `exe serve --host 127.0.0.1 --port 0 …`, started and listening; stopped
 // (SIGTERM, then SIGKILL) on destruction.
 class ServeProcess {
