@@ -1,6 +1,7 @@
 // Every statement the service runs against the ERP (testdata/erp_statements.sql,
 // one per "@@ name" header, filter lines included) translates, and SQLite
-// accepts the translation.
+// prepares the translation on the embedded ERP's schema: every table, column
+// and function it names exists there.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -11,6 +12,8 @@
 #include "db/ora_error.h"
 #include "db/sqlite/oracle_functions.h"
 #include "db/sqlite/translator.h"
+#include "embedded_erp/server_side.h"
+#include "embedded_erp/test_db.h"
 
 namespace qk::db::sqlite {
 namespace {
@@ -35,28 +38,22 @@ std::vector<Statement> LoadCorpus() {
   return out;
 }
 
-// Until a statement meets the ERP's schema, SQLite can still check its
-// syntax and functions: it reports missing tables only after parsing.
-bool AcceptedBySqlite(sqlite3* db, const std::string& sql, std::string* error) {
+bool PreparesOn(sqlite3* db, const std::string& sql, std::string* error) {
   sqlite3_stmt* st = nullptr;
   const int rc = sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr);
   sqlite3_finalize(st);
   if (rc == SQLITE_OK) return true;
   *error = sqlite3_errmsg(db);
-  return error->rfind("no such table", 0) == 0 || error->rfind("no such column", 0) == 0;
+  return false;
 }
 
 TEST(ErpStatements, EveryStatementTranslatesAndParses) {
   const std::vector<Statement> corpus = LoadCorpus();
   ASSERT_GE(corpus.size(), 60u);
-  sqlite3* db = nullptr;
-  sqlite3_open(":memory:", &db);
+  const embedded_erp::testing::SchemaDb erp;
+  sqlite3* db = erp.get();
   RegisterOracleFunctions(db);
-  for (const char* fn : {"PARAMFILIAL__OBTERCOMONUMBER", "PARAMFILIAL__OBTERCOMOVARCHAR2"}) {
-    sqlite3_create_function_v2(db, fn, 2, SQLITE_UTF8, nullptr,
-                               [](sqlite3_context* c, int, sqlite3_value**) { sqlite3_result_null(c); },
-                               nullptr, nullptr, nullptr);
-  }
+  embedded_erp::InstallFunctions(db);
   for (const Statement& s : corpus) {
     SCOPED_TRACE(s.name);
     try {
@@ -68,13 +65,12 @@ TEST(ErpStatements, EveryStatementTranslatesAndParses) {
       }
       for (const std::string& sql : sqls) {
         std::string error;
-        EXPECT_TRUE(AcceptedBySqlite(db, sql, &error)) << error << "\n" << sql;
+        EXPECT_TRUE(PreparesOn(db, sql, &error)) << error << "\n" << sql;
       }
     } catch (const EOraError& e) {
       ADD_FAILURE() << e.what() << "\n" << s.sql;
     }
   }
-  sqlite3_close(db);
 }
 
 }  // namespace
