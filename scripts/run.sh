@@ -6,14 +6,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 BUILD=${BUILD_DIR:-build}
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQK_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" --target ecommerce_qk
 EXE="$BUILD/ecommerce_qk"
 DIR="$(cd "$(dirname "$EXE")" && pwd)"
+# The demo ERP and the start-up file that names it are made together, with a
+# fresh random password, the first time.
 if [[ ! -f "$DIR/Arquivo_Dados_Banco.ini" ]]; then
   PASSWORD=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
-  [[ -f "$DIR/demo_erp.db" ]] || "$EXE" demo-erp "$DIR/demo_erp.db" --user ECOMMERCE --password "$PASSWORD"
+  rm -f "$DIR/demo_erp.db" "$DIR/demo_erp.db-wal" "$DIR/demo_erp.db-shm"
+  "$EXE" demo-erp "$DIR/demo_erp.db" --user ECOMMERCE --password "$PASSWORD"
   printf '[BANCO]\r\nSERVIDOR=sqlite:demo_erp.db\r\nUSUARIO=ECOMMERCE\r\nSENHA=%s\r\n' "$PASSWORD" \
     > "$DIR/Arquivo_Dados_Banco.ini"
+  chmod 600 "$DIR/Arquivo_Dados_Banco.ini"
 fi
 exec "$EXE" serve --host "${HOST:-127.0.0.1}" --port "${PORT:-8080}"

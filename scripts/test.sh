@@ -1,9 +1,23 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds (warnings as errors) and runs every test.
+# Installs what is missing, builds (warnings as errors) and runs every test:
+# the unit suites under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# every suite (unit and end-to-end) on the release build through CTest.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 BUILD=${BUILD_DIR:-build}
+JOBS=$(nproc)
+
+if [[ "${QK_SKIP_SANITIZERS:-0}" != 1 ]]; then
+  cmake -S . -B "$BUILD-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQK_WERROR=ON \
+        -DQK_SANITIZE=ON -DQK_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$BUILD-asan" --target unit_tests
+  echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    "$BUILD-asan/tests/unit_tests" --gtest_brief=1
+fi
+
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQK_WERROR=ON >/dev/null
 cmake --build "$BUILD"
-ctest --test-dir "$BUILD" --output-on-failure -j"$(nproc)"
+echo "== every suite"
+ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS"

@@ -102,6 +102,9 @@ void Consultar(IConfigurarConexoes& conexao, std::vector<Item>& dados, Montar&& 
   montar(instrucao);
   query->Open();
   if (query->IsEmpty()) throw ERequisicaoSemDados();
+  // One allocation for the whole answer (pages run to tens of thousands of
+  // items).
+  dados.reserve(dados.size() + static_cast<size_t>(query->RecordCount()));
   const Linha linha(*query);
   for (query->First(); !query->Eof(); query->Next()) {
     Item item;

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 
 #include "contract/date_time.h"
@@ -20,5 +22,10 @@ int64_t value_as_integer(const Value& v);
 double value_as_double(const Value& v);
 std::string value_as_string(const Value& v);
 DateTime value_as_datetime(const Value& v);
+
+// Oracle's reading of text as a number: optional blanks around an optional
+// sign, digits with an optional decimal point, an optional exponent.
+// nullopt when the text is not a number.
+std::optional<double> parse_number(std::string_view text);
 
 }  // namespace qk::db

@@ -1,11 +1,18 @@
 #include "host/entry.h"
 
+#include "embedded_erp/install.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
+#include <exception>
+#include <string>
+
 #include "db/session_pool.h"
+#include "embedded_erp/demo_data.h"
 #include "host/cgi.h"
 #include "host/http_server.h"
 #include "host/process_info.h"
@@ -32,9 +39,27 @@ int RunServe(const ServeOptions& options, bool session_reuse) {
   return Serve(*router, options);
 }
 
+int RunDemoErp(const embedded_erp::DemoOptions& options) {
+  try {
+    embedded_erp::CreateDemoErp(options, [](const std::string& line) {
+      std::fprintf(stderr, "%s\n", line.c_str());
+    });
+    std::fprintf(stderr, "created %s (%d products, %d customers, database user %s)\n",
+                 options.path.c_str(), options.products, options.customers,
+                 options.user.c_str());
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ecommerce_qk demo-erp: %s\n", e.what());
+    return 1;
+  }
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
+  // The embedded ERP's server side (logins, functions, procedures) is there
+  // for every face that may open an sqlite: database.
+  embedded_erp::Install();
   // A web server starting us as a CGI program may pass words of the query
   // string as arguments: the CGI environment decides, not the command line.
   if (getenv("GATEWAY_INTERFACE") || getenv("REQUEST_METHOD")) return RunCgiProcess();
@@ -57,9 +82,26 @@ int Main(int argc, char** argv) {
   serve->add_flag("--no-session-reuse", no_session_reuse,
                   "Log in to the database for every call, as CGI mode does");
 
+  embedded_erp::DemoOptions demo_options;
+  CLI::App* demo = app.add_subcommand("demo-erp", "Create an embedded ERP database with demo data");
+  demo->add_option("PATH", demo_options.path, "The database file to create (must not exist)")
+      ->required();
+  demo->add_option("--products", demo_options.products, "Number of products")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 10000000));
+  demo->add_option("--customers", demo_options.customers, "Number of customers")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 10000000));
+  demo->add_option("--user", demo_options.user, "Database user the service logs in as")
+      ->capture_default_str();
+  demo->add_option("--password", demo_options.password, "That user's password")
+      ->envname("QK_DEMO_PASSWORD")
+      ->required();
+
   CLI11_PARSE(app, argc, argv);
 
   if (*serve) return RunServe(serve_options, !no_session_reuse);
+  if (*demo) return RunDemoErp(demo_options);
   return 2;
 }
 

@@ -25,7 +25,12 @@ struct PendingRequest {
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   std::string body;
   bool too_large = false;
+  size_t discarded = 0;
 };
+
+// How far past the limit a body is read (and dropped) before the connection
+// is closed without an answer.
+constexpr size_t kDiscardFactor = 16;
 
 const char* Header(MHD_Connection* c, const char* name) {
   return MHD_lookup_connection_value(c, MHD_HEADER_KIND, name);
@@ -46,7 +51,8 @@ struct HttpServer::Callbacks {
       if (const char* length = Header(connection, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
         unsigned long long n = 0;
         const auto r = std::from_chars(length, length + std::strlen(length), n);
-        if (r.ec != std::errc() || n > self.options_.max_body) {
+        // (An unreadable length is refused by libmicrohttpd itself.)
+        if (r.ec == std::errc() && n > self.options_.max_body) {
           pending->too_large = true;
           return TooLarge(connection, *pending);
         }
@@ -54,11 +60,23 @@ struct HttpServer::Callbacks {
       return MHD_YES;
     }
     if (*upload_data_size) {
-      if (!pending->too_large && pending->body.size() + *upload_data_size > self.options_.max_body)
-        pending->too_large = true;
-      if (!pending->too_large) pending->body.append(upload_data, *upload_data_size);
+      const size_t chunk = *upload_data_size;
       *upload_data_size = 0;
-      return MHD_YES;
+      // A body without a length (chunked) can only be refused once it has
+      // ended (no answer can be queued while a body arrives): what passes the
+      // limit is discarded, and a client that keeps sending far beyond it is
+      // cut off.
+      if (!pending->too_large && pending->body.size() + chunk > self.options_.max_body) {
+        pending->too_large = true;
+        pending->discarded = pending->body.size();
+        std::string().swap(pending->body);
+      }
+      if (!pending->too_large) {
+        pending->body.append(upload_data, chunk);
+        return MHD_YES;
+      }
+      pending->discarded += chunk;
+      return pending->discarded > kDiscardFactor * self.options_.max_body ? MHD_NO : MHD_YES;
     }
     if (pending->too_large) return TooLarge(connection, *pending);
 

@@ -44,8 +44,6 @@ constexpr char kOutro[] = "QK_Outro";
 void Fail(TResultadoTeste&, int32_t) { throw std::runtime_error("falha inesperada"); }
 void Gravar(const ConnectionRef&, double, bool) {}
 
-const std::array<const char*, 3> kEchoParams{"Codigo", "Nome", "Tipo"};
-
 }  // namespace
 
 namespace host::testing {
@@ -57,17 +55,19 @@ ResultHandle RunDirectly(const Operation& op, const Args& args) {
 }
 
 const std::vector<const PortType*>& TestPortTypes() {
-  static const PortType teste{
-      "QK_Teste",
-      "uQKTesteIntf",
-      {query_op("Pesquisar", &Echo<kTeste>, kEchoParams),
-       planned_op<TResultadoTeste, int32_t>("Planejado", std::array{"Codigo"}),
-       status_op("Gravar", &Gravar, std::array{"Valor", "Ativo"})}};
-  static const PortType outro{
-      "QK_Outro",
-      "uQKOutroIntf",
-      {query_op("Pesquisar", &Echo<kOutro>, kEchoParams),
-       query_op("Falhar", &Fail, std::array{"Codigo"})}};
+  static const PortType teste = [] {
+    PortType p{"QK_Teste", "uQKTesteIntf", {}};
+    p.operations.push_back(query_op("Pesquisar", &Echo<kTeste>, {"Codigo", "Nome", "Tipo"}));
+    p.operations.push_back(planned_op<TResultadoTeste, int32_t>("Planejado", {"Codigo"}));
+    p.operations.push_back(status_op("Gravar", &Gravar, {"Valor", "Ativo"}));
+    return p;
+  }();
+  static const PortType outro = [] {
+    PortType p{"QK_Outro", "uQKOutroIntf", {}};
+    p.operations.push_back(query_op("Pesquisar", &Echo<kOutro>, {"Codigo", "Nome", "Tipo"}));
+    p.operations.push_back(query_op("Falhar", &Fail, {"Codigo"}));
+    return p;
+  }();
   static const PortType vazio{"QK_Vazio", "uQKVazioIntf", {}};
   static const std::vector<const PortType*> all{&teste, &outro, &vazio};
   return all;

@@ -2,18 +2,19 @@
 #include <cstdint>
 #include <string>
 
+#include "catalog/hierarquia.h"
 #include "contract/port_types/port_types.h"
-#include "contract/types/hierarquia.h"
 
 namespace qk {
 
 const PortType& port_type_QK_Departamento() {
   static const PortType port = [] {
     PortType p{"QK_Departamento", "uQKDepartamentoIntf", {}};
-    p.operations.push_back(planned_op<TResultadoDepartamento, int32_t, std::string>(
-        "Pesquisar", {"Codigo_Departamento", "Descricao_Departamento"}));
-    p.operations.push_back(planned_op<TResultadoDepartamento, int32_t, std::string>(
-        "PesquisarEcommerce", {"Codigo_Departamento", "Descricao_Departamento"}));
+    p.operations.push_back(query_op("Pesquisar", &catalog::departamento::Pesquisar,
+                                    {"Codigo_Departamento", "Descricao_Departamento"}));
+    p.operations.push_back(query_op("PesquisarEcommerce",
+                                    &catalog::departamento::PesquisarEcommerce,
+                                    {"Codigo_Departamento", "Descricao_Departamento"}));
     return p;
   }();
   return port;

@@ -1,23 +1,27 @@
-// QK_Estoque: stock per branch.
+// QK_Estoque: stock per branch. Every operation needs a branch, checked
+// before any database access.
 #include <cstdint>
 #include <string>
 
+#include "catalog/estoque.h"
 #include "contract/port_types/port_types.h"
-#include "contract/types/estoque.h"
 
 namespace qk {
 
 const PortType& port_type_QK_Estoque() {
   static const PortType port = [] {
+    using namespace catalog::estoque;
     PortType p{"QK_Estoque", "uQKEstoqueIntf", {}};
     p.operations.push_back(
-        planned_op<TResultadoEstoque, std::string>("ObterTotalEstoque", {"Codigo_Filial"}));
-    p.operations.push_back(planned_op<TResultadoEstoque, std::string, int32_t>(
-        "Pesquisar", {"Codigo_Filial", "Codigo_Produto"}));
-    p.operations.push_back(planned_op<TResultadoEstoque, std::string, int32_t>(
-        "PesquisarOutros", {"Codigo_Filial", "Codigo_Produto"}));
-    p.operations.push_back(planned_op<TResultadoEstoque, std::string, int32_t, int32_t, int32_t>(
-        "PesquisarPaginacao", {"Codigo_Filial", "Codigo_Produto", "pde", "pate"}));
+        query_op("ObterTotalEstoque", &ObterTotalEstoque, {"Codigo_Filial"}, &VerificarFilial<>));
+    p.operations.push_back(query_op("Pesquisar", &Pesquisar, {"Codigo_Filial", "Codigo_Produto"},
+                                    &VerificarFilial<int32_t>));
+    p.operations.push_back(query_op("PesquisarOutros", &PesquisarOutros,
+                                    {"Codigo_Filial", "Codigo_Produto"},
+                                    &VerificarFilial<int32_t>));
+    p.operations.push_back(query_op("PesquisarPaginacao", &PesquisarPaginacao,
+                                    {"Codigo_Filial", "Codigo_Produto", "pde", "pate"},
+                                    &VerificarFilial<int32_t, int32_t, int32_t>));
     return p;
   }();
   return port;

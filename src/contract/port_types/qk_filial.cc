@@ -2,18 +2,17 @@
 #include <cstdint>
 #include <string>
 
+#include "catalog/filial.h"
 #include "contract/port_types/port_types.h"
-#include "contract/types/filial.h"
 
 namespace qk {
 
 const PortType& port_type_QK_Filial() {
   static const PortType port = [] {
     PortType p{"QK_Filial", "uQKFilialIntf", {}};
+    p.operations.push_back(query_op("Pesquisar", &catalog::filial::Pesquisar, {"Codigo_Filial"}));
     p.operations.push_back(
-        planned_op<TResultadoFilial, std::string>("Pesquisar", {"Codigo_Filial"}));
-    p.operations.push_back(
-        planned_op<TResultadoFilial, std::string>("PesquisarOutros", {"Codigo_Filial"}));
+        query_op("PesquisarOutros", &catalog::filial::PesquisarOutros, {"Codigo_Filial"}));
     return p;
   }();
   return port;

@@ -1,0 +1,363 @@
+#include "db/sqlite/sqlite_session.h"
+
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <unordered_map>
+
+#include "db/ora_error.h"
+#include "db/sqlite/errors.h"
+#include "db/sqlite/oracle_functions.h"
+#include "db/sqlite/server_extensions.h"
+#include "db/sqlite/translator.h"
+
+namespace qk::db::sqlite {
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+constexpr size_t kMaxCachedStatements = 128;
+
+// The state that a session and its queries share; a query outliving its
+// session finds it closed.
+struct Connection {
+  Connection() = default;
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+  ~Connection() { Close(); }
+
+  sqlite3* db = nullptr;
+  bool auto_commit = true;
+  bool explicit_transaction = false;
+  std::unordered_map<std::string, sqlite3_stmt*> statements;
+
+  void Close() {
+    ClearStatements();
+    if (db) sqlite3_close_v2(db);
+    db = nullptr;
+    explicit_transaction = false;
+  }
+
+  void ClearStatements() {
+    for (auto& [sql, st] : statements) sqlite3_finalize(st);
+    statements.clear();
+  }
+
+  sqlite3* Db() const {
+    if (!db) throw EOraError(3114, "not connected to ORACLE");
+    return db;
+  }
+
+  void Exec(const char* sql) {
+    const int rc = sqlite3_exec(Db(), sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) ThrowSqliteError(db, rc);
+  }
+
+  bool SqliteTransactionOpen() const { return db && !sqlite3_get_autocommit(db); }
+
+  // With auto-commit off every statement runs inside a transaction that
+  // stays open until Commit or Rollback.
+  void BeforeStatement() {
+    if (!auto_commit && !SqliteTransactionOpen()) Exec("BEGIN");
+  }
+
+  // A prepared statement for `sql`, from the cache; the caller resets it.
+  sqlite3_stmt* Prepare(const std::string& sql) {
+    const auto it = statements.find(sql);
+    if (it != statements.end()) return it->second;
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v3(Db(), sql.c_str(), static_cast<int>(sql.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &st, nullptr);
+    if (rc != SQLITE_OK) {
+      sqlite3_finalize(st);
+      ThrowSqliteError(db, rc);
+    }
+    if (statements.size() >= kMaxCachedStatements) ClearStatements();
+    statements.emplace(sql, st);
+    return st;
+  }
+};
+
+class StatementReset {
+ public:
+  explicit StatementReset(sqlite3_stmt* st) : st_(st) {}
+  StatementReset(const StatementReset&) = delete;
+  StatementReset& operator=(const StatementReset&) = delete;
+  ~StatementReset() {
+    sqlite3_reset(st_);
+    sqlite3_clear_bindings(st_);
+  }
+
+ private:
+  sqlite3_stmt* st_;
+};
+
+void BindValue(sqlite3_stmt* st, int index, const Value& v) {
+  switch (v.index()) {
+    case 0:
+      sqlite3_bind_null(st, index);
+      break;
+    case 1:
+      sqlite3_bind_int64(st, index, std::get<int64_t>(v));
+      break;
+    case 2:
+      sqlite3_bind_double(st, index, std::get<double>(v));
+      break;
+    case 3: {
+      const std::string& s = std::get<std::string>(v);
+      if (s.empty()) {
+        sqlite3_bind_null(st, index);
+      } else {
+        sqlite3_bind_text(st, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+      }
+      break;
+    }
+    default: {
+      const std::string s = format_sql_datetime(std::get<DateTime>(v));
+      sqlite3_bind_text(st, index, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+  }
+}
+
+Value ColumnValue(sqlite3_stmt* st, int col) {
+  switch (sqlite3_column_type(st, col)) {
+    case SQLITE_INTEGER:
+      return static_cast<int64_t>(sqlite3_column_int64(st, col));
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(st, col);
+    case SQLITE_NULL:
+      return Value{};
+    default: {
+      const auto* text = static_cast<const char*>(sqlite3_column_blob(st, col));
+      const int n = sqlite3_column_bytes(st, col);
+      if (n == 0) return Value{};  // Oracle has no empty text
+      return std::string(text, static_cast<size_t>(n));
+    }
+  }
+}
+
+std::string UpperAscii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return s;
+}
+
+// Runs one translated statement with the query's binds.
+void RunSql(Connection& conn, const std::string& sql, const std::map<std::string, Bind>& binds,
+            ResultSet* out, int64_t* affected) {
+  sqlite3_stmt* st = conn.Prepare(sql);
+  StatementReset reset(st);
+  const int params = sqlite3_bind_parameter_count(st);
+  for (int i = 1; i <= params; ++i) {
+    const char* name = sqlite3_bind_parameter_name(st, i);
+    if (!name) continue;
+    const auto it = binds.find(name + 1);  // names are ":NAME", upper case
+    if (it != binds.end()) BindValue(st, i, it->second.value);
+  }
+  const int columns = sqlite3_column_count(st);
+  if (out && columns > 0) {
+    out->columns.clear();
+    out->rows.clear();
+    for (int c = 0; c < columns; ++c) out->columns.push_back(UpperAscii(sqlite3_column_name(st, c)));
+  }
+  for (;;) {
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_DONE) break;
+    if (rc != SQLITE_ROW) ThrowSqliteError(conn.db, rc);
+    if (out && columns > 0) {
+      std::vector<Value> row;
+      row.reserve(static_cast<size_t>(columns));
+      for (int c = 0; c < columns; ++c) row.push_back(ColumnValue(st, c));
+      out->rows.push_back(std::move(row));
+    }
+  }
+  *affected = columns > 0 ? 0 : sqlite3_changes64(conn.db);
+}
+
+// A PL/SQL block: its steps run all or nothing, like one Oracle statement.
+void RunBlock(Connection& conn, const Translation& t, std::map<std::string, Bind>& binds,
+              int64_t* affected) {
+  const auto& procedures = GetServerExtensions().procedures;
+  conn.Exec("SAVEPOINT qk_block");
+  try {
+    for (const BlockStep& step : t.steps) {
+      if (step.procedure.empty()) {
+        int64_t n = 0;
+        RunSql(conn, step.sql, binds, nullptr, &n);
+        continue;
+      }
+      const auto proc = procedures.find(step.procedure);
+      if (proc == procedures.end()) {
+        throw EOraError(6550, "line 1, column 7:\nPLS-00201: identifier '" + step.procedure +
+                                  "' must be declared");
+      }
+      std::vector<Value> args;
+      for (const CallArgument& a : step.arguments) {
+        if (a.bind.empty()) {
+          args.push_back(a.literal);
+          continue;
+        }
+        const auto it = binds.find(a.bind);
+        const bool readable = it != binds.end() && it->second.direction != BindDirection::Out;
+        args.push_back(readable ? it->second.value : Value{});
+      }
+      try {
+        proc->second(conn.Db(), args);
+      } catch (const EOraError&) {
+        throw;
+      } catch (const std::exception& e) {
+        throw EOraError(20000, e.what());
+      }
+      for (size_t k = 0; k < step.arguments.size() && k < args.size(); ++k) {
+        const auto it = binds.find(step.arguments[k].bind);
+        if (it != binds.end() && it->second.direction != BindDirection::In) {
+          it->second.value = args[k];
+        }
+      }
+    }
+  } catch (...) {
+    sqlite3_exec(conn.db, "ROLLBACK TO qk_block; RELEASE qk_block", nullptr, nullptr, nullptr);
+    throw;
+  }
+  conn.Exec("RELEASE qk_block");
+  *affected = 1;
+}
+
+class SqliteQuery : public Query {
+ public:
+  explicit SqliteQuery(std::shared_ptr<Connection> conn) : conn_(std::move(conn)) {}
+
+ protected:
+  void Run(const std::string& sql, std::map<std::string, Bind>& binds, ResultSet* out,
+           int64_t* affected) override {
+    Connection& conn = *conn_;
+    conn.Db();
+    const std::shared_ptr<const Translation> t = Translate(sql);
+    switch (t->kind) {
+      case Translation::Kind::NoOp:
+        *affected = 0;
+        return;
+      case Translation::Kind::Block:
+        conn.BeforeStatement();
+        RunBlock(conn, *t, binds, affected);
+        return;
+      case Translation::Kind::Sql:
+        conn.BeforeStatement();
+        RunSql(conn, t->sql, binds, out, affected);
+        return;
+    }
+  }
+
+ private:
+  std::shared_ptr<Connection> conn_;
+};
+
+class SqliteSession : public Session {
+ public:
+  SqliteSession(std::string server, std::string base_dir)
+      : server_(std::move(server)), base_dir_(std::move(base_dir)),
+        conn_(std::make_shared<Connection>()) {}
+  ~SqliteSession() override { Disconnect(); }
+
+  void Connect(const std::string& user, const std::string& password,
+               const std::string& server) override {
+    Disconnect();
+    const std::string path = DatabasePath(server.empty() ? server_ : server, base_dir_);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+      throw EOraError(12154, "TNS:could not resolve the connect identifier specified "
+                             "(no embedded ERP database at " + path + ")");
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
+    conn_->db = db;  // closed by Disconnect on every failure below
+    try {
+      if (rc != SQLITE_OK) ThrowSqliteError(db, rc);
+      sqlite3_extended_result_codes(db, 1);
+      sqlite3_busy_timeout(db, kBusyTimeoutMs);
+      conn_->Exec("PRAGMA journal_mode=WAL");
+      conn_->Exec("PRAGMA case_sensitive_like=ON");  // LIKE compares as Oracle does
+      RegisterOracleFunctions(db);
+      const ServerExtensions& ext = GetServerExtensions();
+      if (ext.install_functions) ext.install_functions(db);
+      if (ext.authenticate) ext.authenticate(db, user, password);
+    } catch (...) {
+      conn_->Close();
+      throw;
+    }
+    conn_->auto_commit = auto_commit_;
+  }
+
+  void Disconnect() override {
+    if (!conn_->db) return;
+    if (conn_->SqliteTransactionOpen()) {
+      sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    conn_->Close();
+    // Queries of the old connection keep the closed state; a new connect
+    // starts a new one.
+    conn_ = std::make_shared<Connection>();
+    conn_->auto_commit = auto_commit_;
+  }
+
+  bool Connected() const override { return conn_->db != nullptr; }
+
+  void SetAutoCommit(bool on) override {
+    if (on && !auto_commit_ && !conn_->explicit_transaction && conn_->SqliteTransactionOpen()) {
+      conn_->Exec("COMMIT");
+    }
+    auto_commit_ = on;
+    conn_->auto_commit = on;
+  }
+
+  bool InTransaction() const override {
+    return conn_->db && (conn_->explicit_transaction || !conn_->auto_commit);
+  }
+
+  // Explicit transactions take the write lock at once, so that what they
+  // read stays theirs until they commit (as Oracle's row locks would).
+  void StartTransaction() override {
+    if (conn_->explicit_transaction) throw EOraError(1453, "SET TRANSACTION must be first statement of transaction");
+    if (!conn_->SqliteTransactionOpen()) conn_->Exec("BEGIN IMMEDIATE");
+    conn_->explicit_transaction = true;
+  }
+
+  void Commit() override {
+    if (conn_->SqliteTransactionOpen()) conn_->Exec("COMMIT");
+    conn_->explicit_transaction = false;
+  }
+
+  void Rollback() override {
+    if (conn_->SqliteTransactionOpen()) conn_->Exec("ROLLBACK");
+    conn_->explicit_transaction = false;
+  }
+
+  std::unique_ptr<Query> CreateQuery() override { return std::make_unique<SqliteQuery>(conn_); }
+
+ private:
+  std::string server_;
+  std::string base_dir_;
+  bool auto_commit_ = true;
+  std::shared_ptr<Connection> conn_;
+};
+
+}  // namespace
+
+std::string DatabasePath(const std::string& server, const std::string& base_dir) {
+  std::string path = server;
+  if (path.size() >= 7 && UpperAscii(path.substr(0, 7)) == "SQLITE:") path = path.substr(7);
+  if (path.empty()) {
+    throw EOraError(12154, "TNS:could not resolve the connect identifier specified (no database path)");
+  }
+  const std::filesystem::path p(path);
+  if (p.is_absolute() || base_dir.empty()) return p.string();
+  return (std::filesystem::path(base_dir) / p).string();
+}
+
+std::unique_ptr<Session> CreateSqliteSession(const std::string& server,
+                                             const std::string& base_dir) {
+  return std::make_unique<SqliteSession>(server, base_dir);
+}
+
+}  // namespace qk::db::sqlite

@@ -1,0 +1,18 @@
+#include "embedded_erp/demo_data.h"
+#include "embedded_erp/schema_sql.h"
+#include "embedded_erp/sqlite_util.h"
+
+namespace qk::embedded_erp {
+
+void CreateSchema(sqlite3* db) {
+  Exec(db, "BEGIN");
+  try {
+    Exec(db, kSchemaSql);
+    Exec(db, "COMMIT");
+  } catch (...) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+}  // namespace qk::embedded_erp

@@ -1,0 +1,312 @@
+// The service host end to end: `serve` on a loopback port and CGI mode, read
+// by a raw HTTP client and by the real SOAP clients (PHP SoapClient, zeep).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "contract/operation.h"
+#include "support/http_client.h"
+#include "support/service.h"
+
+namespace qk {
+namespace {
+
+using testing::CgiAnswer;
+using testing::CgiCall;
+using testing::HttpAnswer;
+using testing::HttpClient;
+using testing::ServeProcess;
+
+const std::vector<const PortType*>& PortTypes() { return registered_port_types(); }
+
+std::string TypeName(Kind kind) {
+  switch (kind) {
+    case Kind::Int: return "int";
+    case Kind::Double: return "double";
+    case Kind::String: return "string";
+    case Kind::Boolean: return "boolean";
+    case Kind::DateTime: return "dateTime";
+    default: return "?";
+  }
+}
+std::string TypeName(const Param& p) {
+  return p.kind == Kind::Enum ? p.enumeration()->name : TypeName(p.kind);
+}
+std::string TypeName(const Property& p) {
+  switch (p.kind) {
+    case Kind::Object: return p.cls()->name;
+    case Kind::Array: return p.cls()->array_name;
+    case Kind::Enum: return p.enumeration()->name;
+    default: return TypeName(p.kind);
+  }
+}
+
+// Every operation as the client scripts print it, from the tables.
+std::set<std::string> ExpectedPhpSignatures() {
+  std::set<std::string> out;
+  for (const PortType* pt : PortTypes())
+    for (const Operation& op : pt->operations) {
+      std::string line = std::string(pt->name) + "\tlist(";
+      const auto& props = op.result()->properties;
+      for (size_t i = 0; i < props.size(); ++i)
+        line += (i ? ", " : "") + TypeName(props[i]) + " $" + props[i].name;
+      line += std::string(") ") + op.name + "(";
+      for (size_t i = 0; i < op.params.size(); ++i)
+        line += (i ? ", " : "") + TypeName(op.params[i]) + " $" + op.params[i].name;
+      out.insert(line + ")");
+    }
+  return out;
+}
+
+std::set<std::string> ExpectedZeepSignatures() {
+  std::set<std::string> out;
+  for (const PortType* pt : PortTypes())
+    for (const Operation& op : pt->operations) {
+      std::string line = std::string(pt->name) + "\t" + op.name + "(";
+      for (size_t i = 0; i < op.params.size(); ++i)
+        line += (i ? ", " : "") + std::string(op.params[i].name) + ": " + TypeName(op.params[i]);
+      line += ") -> ";
+      const auto& props = op.result()->properties;
+      for (size_t i = 0; i < props.size(); ++i)
+        line += (i ? ", " : "") + std::string(props[i].name) + ": " + TypeName(props[i]);
+      out.insert(line);
+    }
+  return out;
+}
+
+std::set<std::string> Lines(const std::string& text) {
+  std::set<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) out.insert(line);
+  return out;
+}
+
+std::vector<std::string> PortTypeNames() {
+  std::vector<std::string> names;
+  for (const PortType* pt : PortTypes()) names.push_back(pt->name);
+  return names;
+}
+
+const std::string kMarcaAction = "\"urn:uQKMarcaIntf-QK_Marca#Pesquisar\"";
+std::string MarcaCall() {
+  return testing::SoapEnvelope("Pesquisar", "urn:uQKMarcaIntf-QK_Marca",
+                               "<Codigo_Marca>1</Codigo_Marca>");
+}
+
+TEST(ContractTablesTest, ElevenPortTypesAreRegistered) {
+  EXPECT_EQ(PortTypeNames(),
+            (std::vector<std::string>{"QK_Produto", "QK_Departamento", "QK_Categoria",
+                                      "QK_SubCategoria", "QK_Secao", "QK_Cliente", "QK_Marca",
+                                      "QK_Estoque", "QK_Preco", "QK_Filial", "QK_Pedido"}));
+}
+
+class ServeTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server_ = new ServeProcess(); }
+  static void TearDownTestSuite() {
+    delete server_;
+    server_ = nullptr;
+  }
+  static ServeProcess* server_;
+};
+ServeProcess* ServeTest::server_ = nullptr;
+
+TEST_F(ServeTest, InfoPageOnRootAndOnGetOfTheSoapPath) {
+  HttpClient http(server_->port());
+  for (const char* path : {"/", "/soap/QK_Marca", "/qualquer/coisa"}) {
+    SCOPED_TRACE(path);
+    const HttpAnswer page = http.Get(path);
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.header("content-type"), "text/html; charset=\"utf-8\"");
+    EXPECT_NE(page.body.find("<title>ecommerce_qk</title>"), std::string::npos);
+    EXPECT_NE(page.body.find("ecommerce_qk - Service Info Page"), std::string::npos);
+    for (const std::string& name : PortTypeNames())
+      EXPECT_NE(page.body.find("href=\"/wsdl/" + name + "\""), std::string::npos) << name;
+  }
+  EXPECT_EQ(http.connections_opened(), 1);
+}
+
+TEST_F(ServeTest, WsdlListAndInspectionDocument) {
+  HttpClient http(server_->port());
+  const HttpAnswer list = http.Get("/wsdl");
+  EXPECT_EQ(list.status, 200);
+  EXPECT_EQ(list.header("content-type"), "text/html; charset=\"utf-8\"");
+  const HttpAnswer wsil = http.Get("/inspection.wsil");
+  EXPECT_EQ(wsil.status, 200);
+  for (const PortType* pt : PortTypes()) {
+    EXPECT_NE(list.body.find("href=\"/wsdl/" + std::string(pt->name) + "\""), std::string::npos);
+    EXPECT_NE(list.body.find(pt->namespace_uri()), std::string::npos);
+    EXPECT_NE(wsil.body.find(server_->url() + "/wsdl/" + pt->name), std::string::npos);
+  }
+  const HttpAnswer wsdl = http.Get("/wsdl/QK_Marca");
+  EXPECT_EQ(wsdl.header("content-type"), "text/xml; charset=\"utf-8\"");
+  EXPECT_NE(wsdl.body.find("location=\"" + server_->url() + "/soap/QK_Marca\""),
+            std::string::npos);
+  EXPECT_EQ(http.Get("/wsdl/QK_Nada").status, 404);
+}
+
+TEST_F(ServeTest, EveryWsdlLoadsInPhpSoapClient) {
+  std::vector<std::string> args{server_->url()};
+  for (const std::string& n : PortTypeNames()) args.push_back(n);
+  const testing::ProcessResult php = testing::RunPhp("wsdl_operations.php", args);
+  ASSERT_EQ(php.exit_code, 0) << php.out << php.err;
+  EXPECT_EQ(Lines(php.out), ExpectedPhpSignatures());
+}
+
+TEST_F(ServeTest, EveryWsdlLoadsInZeep) {
+  std::vector<std::string> args{server_->url()};
+  for (const std::string& n : PortTypeNames()) args.push_back(n);
+  const testing::ProcessResult zeep = testing::RunPython("wsdl_operations_zeep.py", args);
+  ASSERT_EQ(zeep.exit_code, 0) << zeep.out << zeep.err;
+  EXPECT_EQ(Lines(zeep.out), ExpectedZeepSignatures());
+}
+
+TEST_F(ServeTest, FaultsArriveWithStatus200AndTheirExactText) {
+  HttpClient http(server_->port());
+  struct Case {
+    std::string path;
+    const char* action;
+    std::string body;
+    std::string fault;
+  } cases[] = {
+      {"/soap/QK_Marca", "\"urn:uQKMarcaIntf-QK_Nada#Pesquisar\"", MarcaCall(),
+       "No interface  registered for soap action '\"urn:uQKMarcaIntf-QK_Nada#Pesquisar\"'"},
+      {"/soap/QK_Marca", "\"urn:uqkmarcaintf-QK_Marca#Pesquisar\"", MarcaCall(),
+       "No interface  registered for soap action '\"urn:uqkmarcaintf-QK_Marca#Pesquisar\"'"},
+      {"/soap/QK_Nada", "\"\"", MarcaCall(), "No interface  registered for URL '/soap/QK_Nada'"},
+      {"/soap/qk_marca", nullptr, "not xml", "Invalid SOAP request"},
+      {"/soap/QK_Marca", kMarcaAction.c_str(),
+       testing::SoapEnvelope("Apagar", "urn:uQKMarcaIntf-QK_Marca"),
+       "No method named 'Apagar' is supported by interface 'QK_Marca'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    const HttpAnswer a = http.PostSoap(c.path, c.action, c.body);
+    EXPECT_EQ(a.status, 200);
+    EXPECT_EQ(a.header("content-type"), "text/xml; charset=\"utf-8\"");
+    EXPECT_EQ(testing::FaultString(a.body), c.fault);
+    EXPECT_NE(a.body.find("<faultcode>SOAP-ENV:Server</faultcode>"), std::string::npos);
+  }
+  EXPECT_TRUE(server_->WaitForLog(" soap QK_Marca.Apagar 200 fault "));
+}
+
+TEST_F(ServeTest, PlannedOperationAnswersItsFaultThroughPhp) {
+  const PortType* port_type = nullptr;
+  const Operation* planned = nullptr;
+  for (const PortType* pt : PortTypes())
+    for (const Operation& op : pt->operations)
+      if (!op.implemented && !planned) {
+        port_type = pt;
+        planned = &op;
+      }
+  if (!planned) GTEST_SKIP() << "every operation is implemented";
+  std::vector<std::string> args{server_->url(), port_type->name, planned->name};
+  for (size_t i = 0; i < planned->params.size(); ++i) args.push_back("0");
+  const testing::ProcessResult php = testing::RunPhp("call_operation.php", args);
+  ASSERT_EQ(php.exit_code, 0) << php.err;
+  EXPECT_EQ(php.out, std::string("FAULT\tSOAP-ENV:Server\tOperation not implemented: ") +
+                         port_type->name + "." + planned->name + "\n");
+}
+
+TEST_F(ServeTest, OversizedBodyIsRefusedWith413) {
+  HttpClient http(server_->port());
+  const HttpAnswer a = http.PostSoap("/soap/QK_Marca", kMarcaAction.c_str(),
+                                     std::string(5 << 20, ' ') + MarcaCall());
+  EXPECT_EQ(a.status, 413);
+  // The server goes on serving.
+  HttpClient again(server_->port());
+  EXPECT_EQ(again.Get("/").status, 200);
+}
+
+TEST(ServeLifecycleTest, StopsCleanlyOnSigtermAndSigint) {
+  for (int signal : {SIGTERM, SIGINT}) {
+    ServeProcess server;
+    HttpClient http(server.port());
+    EXPECT_EQ(http.Get("/").status, 200);
+    EXPECT_EQ(server.Stop(signal), 0) << server.log();
+    EXPECT_NE(server.log().find("stopped"), std::string::npos);
+  }
+}
+
+class CgiModeTest : public ::testing::Test {
+ protected:
+  // The executable runs from a folder of its own, as a web server would run it.
+  testing::ServiceDir dir_;
+};
+
+TEST_F(CgiModeTest, PagesAndWsdlAddresses) {
+  CgiCall get{"GET", "/", std::nullopt, "", {}};
+  const CgiAnswer info = testing::RunCgi(dir_.exe(), get);
+  EXPECT_EQ(info.exit_code, 0);
+  EXPECT_EQ(info.status, 200);
+  EXPECT_EQ(info.header("content-type"), "text/html; charset=\"utf-8\"");
+  EXPECT_NE(info.body.find("<h1>ecommerce_qk - Service Info Page</h1>"), std::string::npos);
+  EXPECT_NE(info.body.find("href=\"/cgi-bin/ecommerce_qk/wsdl/QK_Pedido\""), std::string::npos);
+  EXPECT_EQ(std::stoul(info.header("content-length")), info.body.size());
+
+  get.path_info = "/soap/QK_Marca";  // GET on the SOAP path
+  EXPECT_NE(testing::RunCgi(dir_.exe(), get).body.find("Service Info Page"), std::string::npos);
+
+  get.path_info = "/wsdl/QK_Marca";
+  get.extra = {{"HTTP_HOST", "shop.test:8080"}};
+  const CgiAnswer wsdl = testing::RunCgi(dir_.exe(), get);
+  EXPECT_EQ(wsdl.header("content-type"), "text/xml; charset=\"utf-8\"");
+  EXPECT_NE(wsdl.body.find("location=\"http://shop.test:8080/cgi-bin/ecommerce_qk/soap/QK_Marca\""),
+            std::string::npos);
+  EXPECT_NE(wsdl.log.find(" wsdl QK_Marca 200 "), std::string::npos) << wsdl.log;
+}
+
+TEST_F(CgiModeTest, SoapFaultsWithStatus200) {
+  const CgiAnswer unknown = testing::RunCgi(
+      dir_.exe(), {"POST", "/soap/QK_Marca", "\"urn:nada#Pesquisar\"", MarcaCall(), {}});
+  EXPECT_EQ(unknown.status, 200);
+  EXPECT_EQ(unknown.header("content-type"), "text/xml; charset=\"utf-8\"");
+  EXPECT_EQ(testing::FaultString(unknown.body),
+            "No interface  registered for soap action '\"urn:nada#Pesquisar\"'");
+  EXPECT_NE(unknown.log.find(" soap - 200 fault "), std::string::npos) << unknown.log;
+
+  // By the last path segment, in any case; the operation from the body.
+  const CgiAnswer by_path =
+      testing::RunCgi(dir_.exe(), {"POST", "/soap/qk_marca", "",
+                                   testing::SoapEnvelope("Nada", "urn:x"), {}});
+  EXPECT_EQ(testing::FaultString(by_path.body),
+            "No method named 'Nada' is supported by interface 'QK_Marca'");
+}
+
+// The whole road on an embedded demo ERP, with an operation that answers:
+// the real clients read the answer through the WSDL (no wrapper element
+// around "return").
+TEST(DemoErpTest, RealClientsReadAnAnswerThroughTheWsdl) {
+  testing::ServiceDir dir;
+  testing::CreateDemoErp(dir);
+  ServeProcess server(dir.exe());
+  const std::vector<std::string> call{server.url(), "QK_Marca", "Pesquisar", "1"};
+
+  const testing::ProcessResult php = testing::RunPhp("call_operation.php", call);
+  EXPECT_EQ(php.out.rfind("{\"StatusRetorno\":{\"Codigo\":0,\"Mensagem\":\"OK\"},"
+                          "\"Dados\":{\"item\":[{\"codigo_marca\":1,", 0),
+            0u)
+      << php.out << php.err;
+  const testing::ProcessResult zeep = testing::RunPython("call_operation_zeep.py", call);
+  EXPECT_EQ(zeep.out.rfind("{\"StatusRetorno\": {\"Codigo\": 0, \"Mensagem\": \"OK\"}, "
+                           "\"Dados\": {\"item\": [{\"codigo_marca\": 1,", 0),
+            0u)
+      << zeep.out << zeep.err;
+
+  const CgiAnswer cgi = testing::RunCgi(
+      dir.exe(), {"POST", "/soap/QK_Marca", kMarcaAction, MarcaCall(), {}});
+  EXPECT_NE(cgi.body.find("<return><StatusRetorno><Codigo>0</Codigo><Mensagem>OK</Mensagem>"
+                          "</StatusRetorno><Dados><item><codigo_marca>1</codigo_marca>"),
+            std::string::npos)
+      << cgi.body;
+  EXPECT_NE(cgi.log.find(" soap QK_Marca.Pesquisar 200 "), std::string::npos) << cgi.log;
+}
+
+}  // namespace
+}  // namespace qk

@@ -1,0 +1,165 @@
+#include "support/service.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <pugixml.hpp>
+#include <stdexcept>
+
+namespace qk::testing {
+namespace fs = std::filesystem;
+
+std::string ExecutableUnderTest() {
+  const char* exe = getenv("QK_EXE");
+  if (!exe || !*exe) throw std::runtime_error("QK_EXE is not set");
+  return exe;
+}
+
+ServiceDir::ServiceDir(const std::string& exe) {
+  std::string tmpl = (fs::temp_directory_path() / "qk_service_XXXXXX").string();
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = tmpl;
+  exe_ = path_ + "/" + fs::path(exe).filename().string();
+  std::error_code ec;
+  fs::create_hard_link(exe, exe_, ec);
+  if (ec) fs::copy_file(exe, exe_);
+}
+
+ServiceDir::~ServiceDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+std::string ServiceDir::WriteFile(const std::string& name, const std::string& content) const {
+  const std::string file = path_ + "/" + name;
+  std::ofstream(file, std::ios::binary) << content;
+  return file;
+}
+
+std::string ServiceDir::WriteIni(const std::string& servidor, const std::string& usuario,
+                                 const std::string& senha) const {
+  return WriteFile("Arquivo_Dados_Banco.ini", "[BANCO]\r\nSERVIDOR=" + servidor +
+                                                  "\r\nUSUARIO=" + usuario + "\r\nSENHA=" + senha +
+                                                  "\r\n");
+}
+
+void CreateDemoErp(const ServiceDir& dir, int products, int customers) {
+  const std::string password = "demo-" + std::to_string(getpid());
+  RunOptions options;
+  options.env = InheritedEnvironment();
+  options.env.erase("GATEWAY_INTERFACE");
+  options.env.erase("REQUEST_METHOD");
+  options.env["QK_DEMO_PASSWORD"] = password;
+  const ProcessResult r =
+      Run({dir.exe(), "demo-erp", dir.path() + "/demo_erp.db", "--products",
+           std::to_string(products), "--customers", std::to_string(customers)},
+          options);
+  if (r.exit_code != 0) throw std::runtime_error("demo-erp failed: " + r.err);
+  dir.WriteIni("sqlite:demo_erp.db", "ECOMMERCE", password);
+}
+
+ServeProcess::ServeProcess(const std::string& exe, const std::vector<std::string>& extra_args) {
+  std::vector<std::string> argv{exe, "serve", "--host", "127.0.0.1", "--port", "0"};
+  argv.insert(argv.end(), extra_args.begin(), extra_args.end());
+  Environment env = InheritedEnvironment();
+  env.erase("GATEWAY_INTERFACE");
+  env.erase("REQUEST_METHOD");
+  process_ = std::make_unique<BackgroundProcess>(argv, env);
+  const std::string marker = "serving on http://127.0.0.1:";
+  if (!process_->WaitForErr("/\n", std::chrono::seconds(10)))
+    throw std::runtime_error("serve did not start: " + process_->err());
+  const std::string err = process_->err();
+  const size_t at = err.find(marker);
+  if (at == std::string::npos) throw std::runtime_error("serve did not start: " + err);
+  port_ = static_cast<uint16_t>(std::stoi(err.substr(at + marker.size())));
+}
+
+ServeProcess::~ServeProcess() { Stop(SIGTERM); }
+
+bool ServeProcess::WaitForLog(const std::string& text) const {
+  return process_->WaitForErr(text, std::chrono::seconds(5));
+}
+
+int ServeProcess::Stop(int signal) { return process_->Stop(signal, std::chrono::seconds(10)); }
+
+CgiAnswer RunCgi(const std::string& exe, const CgiCall& call) {
+  RunOptions options;
+  options.env = {{"GATEWAY_INTERFACE", "CGI/1.1"},
+                 {"REQUEST_METHOD", call.method},
+                 {"PATH_INFO", call.path_info},
+                 {"SCRIPT_NAME", "/cgi-bin/ecommerce_qk"},
+                 {"SERVER_NAME", "erp.test"},
+                 {"SERVER_PORT", "80"},
+                 {"SERVER_PROTOCOL", "HTTP/1.1"},
+                 {"CONTENT_LENGTH", std::to_string(call.body.size())},
+                 {"CONTENT_TYPE", "text/xml; charset=utf-8"}};
+  if (const char* tz = getenv("TZ")) options.env["TZ"] = tz;
+  if (call.soap_action) options.env["HTTP_SOAPACTION"] = *call.soap_action;
+  for (const auto& [k, v] : call.extra) options.env[k] = v;
+  options.input = call.body;
+  const ProcessResult r = Run({exe}, options);
+
+  CgiAnswer answer;
+  answer.exit_code = r.exit_code;
+  answer.log = r.err;
+  const size_t blank = r.out.find("\r\n\r\n");
+  if (blank == std::string::npos) {
+    answer.body = r.out;
+    return answer;
+  }
+  answer.body = r.out.substr(blank + 4);
+  size_t start = 0;
+  const std::string head = r.out.substr(0, blank + 2);
+  for (size_t end; (end = head.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    const std::string line = head.substr(start, end - start);
+    const size_t colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string name = line.substr(0, colon);
+    std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+    answer.headers[name] = line.substr(line.find_first_not_of(' ', colon + 1));
+  }
+  if (answer.headers.count("status")) answer.status = std::stoi(answer.headers["status"]);
+  return answer;
+}
+
+std::string SoapEnvelope(const std::string& operation, const std::string& ns,
+                         const std::string& params_xml) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<SOAP-ENV:Envelope xmlns:SOAP-ENV=\"http://schemas.xmlsoap.org/soap/envelope/\" "
+         "xmlns:ns1=\"" + ns + "\" "
+         "SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">"
+         "<SOAP-ENV:Body><ns1:" + operation + ">" + params_xml + "</ns1:" + operation +
+         "></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+}
+
+std::string FaultString(const std::string& xml) {
+  pugi::xml_document doc;
+  if (!doc.load_string(xml.c_str())) return "";
+  const pugi::xpath_node n = doc.select_node("//*[local-name()='Fault']/faultstring");
+  return n ? n.node().child_value() : "";
+}
+
+namespace {
+ProcessResult RunScript(const std::string& interpreter, const std::string& script,
+                        const std::vector<std::string>& args) {
+  std::vector<std::string> argv{interpreter, std::string(QK_TESTS_DIR) + "/clients/" + script};
+  argv.insert(argv.end(), args.begin(), args.end());
+  RunOptions options;
+  options.env = InheritedEnvironment();
+  options.timeout = std::chrono::seconds(120);
+  return Run(argv, options);
+}
+}  // namespace
+
+ProcessResult RunPhp(const std::string& script, const std::vector<std::string>& args) {
+  return RunScript("/usr/bin/php", script, args);
+}
+
+ProcessResult RunPython(const std::string& script, const std::vector<std::string>& args) {
+  return RunScript("/usr/bin/python3", script, args);
+}
+
+}  // namespace qk::testing
