@@ -9,6 +9,7 @@
 
 #include "config/parametros_iniciais.h"
 #include "config/test_folder.h"
+#include "db/sqlite/server_extensions.h"
 #include "embedded_erp/demo_data.h"
 #include "embedded_erp/install.h"
 
@@ -19,9 +20,10 @@ inline constexpr const char* kSenha = "s3nh@ boa";
 
 class ErpFolder {
  public:
-  ErpFolder() {
-    static const bool installed = (embedded_erp::Install(), true);
-    (void)installed;
+  // The embedded ERP's server side is installed for the fixture's lifetime
+  // only (it is process-wide; other suites run plain SQLite files).
+  ErpFolder() : saved_(db::sqlite::GetServerExtensions()) {
+    embedded_erp::Install();
     sqlite3* db = nullptr;
     if (sqlite3_open(Database().c_str(), &db) != SQLITE_OK) throw std::runtime_error("open");
     embedded_erp::CreateSchema(db);
@@ -30,6 +32,10 @@ class ErpFolder {
     Exec("INSERT INTO QKPARAMFILIAL (CODFILIAL, NOME, VALOR) VALUES ('99', 'USUARIOECOMMERCE', '12')");
     WriteIni("sqlite:erp.db", kUsuario, kSenha);
   }
+
+  ~ErpFolder() { db::sqlite::SetServerExtensions(saved_); }
+  ErpFolder(const ErpFolder&) = delete;
+  ErpFolder& operator=(const ErpFolder&) = delete;
 
   const std::string& dir() const { return folder_.path(); }
   std::string Database() const { return folder_ / "erp.db"; }
@@ -54,6 +60,7 @@ class ErpFolder {
   }
 
  private:
+  const db::sqlite::ServerExtensions saved_;
   config::TestFolder folder_;
 };
 
