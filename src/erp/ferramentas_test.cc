@@ -75,7 +75,7 @@ TEST(TQKFerramentas, ParameterNameIsNotSqlText) {
   EXPECT_EQ(f.ObterParametroString("O'BRIEN"), "");
 }
 
-TEST(TQKFerramentas, DumpHoldsTheRowsFromTheCurrentOne) {
+TEST(TQKFerramentas, DumpHoldsOneRowPerCachedParameter) {
   ErpFolder erp;
   std::filesystem::create_directory(erp.folder() / "spool");
   {
@@ -83,11 +83,11 @@ TEST(TQKFerramentas, DumpHoldsTheRowsFromTheCurrentOne) {
     TQKFerramentas& f = conexao->GetFerramenta();
     f.ObterParametroString("OUTRO");
     // The dump looks USUARIOECOMMERCE up again, which makes its row (the first
-    // one read, now after OUTRO) current.
+    // one read, now after OUTRO) current: OUTRO is dumped all the same.
   }
   EXPECT_EQ(erp.folder().Read("spool/3817_12.INIParametros132.csv"),
             "PARAMETRO;FILIAL;VALOR;TIPO;ID;TITULO;PORFILIAL;TEXTOAJUDA\r\n"
-            "USUARIOECOMMERCE;99;12;6;0;;;\r\n");
+            "OUTRO;99;;1;0;;;\r\nUSUARIOECOMMERCE;99;12;6;0;;;\r\n");
 }
 
 TEST(TQKFerramentas, SalvarClientDataSetAppendsTheSuffixAsItIs) {
