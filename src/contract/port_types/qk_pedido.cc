@@ -9,6 +9,9 @@
 #include "contract/types/retorno_postagem.h"
 #include "contract/types/retornos_pedido.h"
 #include "contract/types/situacao_pedido.h"
+#include "tracking/consulta_pedido.h"
+#include "tracking/retorno_postagem.h"
+#include "tracking/retornos.h"
 
 namespace qk {
 
@@ -42,13 +45,15 @@ const PortType& port_type_QK_Pedido() {
         "PesquisarDocumentoEletronico", {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"}));
     p.operations.push_back(planned_op<TResultadoSituacaoPedido, double, double>(
         "PesquisarSituacaoPedido", {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"}));
-    p.operations.push_back(planned_op<TResultadoRetornoPostagem, double, double>(
-        "PesquisarRetornoPostagem", {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"}));
-    p.operations.push_back(planned_op<TResultadoRetornoImportarVendas, double>(
-        "PesquisarRetornoImportarVendas", {"Numero_Pedido_Ecommerce"}));
-    p.operations.push_back(planned_op<TResultadoRetornoMotivoCancelamento, double, double>(
-        "PesquisarRetornoMotivoCancelamento",
-        {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"}));
+    p.operations.push_back(query_op("PesquisarRetornoPostagem", &tracking::PesquisarRetornoPostagem,
+                                    {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"},
+                                    &tracking::VerificarUmNumero));
+    p.operations.push_back(query_op("PesquisarRetornoImportarVendas",
+                                    &tracking::PesquisarRetornoImportarVendas,
+                                    {"Numero_Pedido_Ecommerce"}, &tracking::VerificarNumeroWeb));
+    p.operations.push_back(query_op(
+        "PesquisarRetornoMotivoCancelamento", &tracking::PesquisarRetornoMotivoCancelamento,
+        {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"}, &tracking::VerificarUmNumero));
     return p;
   }();
   return port;
