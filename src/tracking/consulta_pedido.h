@@ -1,6 +1,7 @@
-// What the order tracking queries share: the integrator code of this
-// service's orders, the order-number filters and the check that at least one
-// order number was sent.
+// What the order tracking queries share: the order-number filters and the
+// check that at least one order number was sent. The statements that filter
+// on the integrator code bind kIntegradora (orders/pedido_dao.h) as the
+// integer INTEGRADORA.
 //
 // Order numbers travel as doubles; 0 means "not given". A filter line is
 // added, and its float bind set, only for a number that is given.
@@ -10,13 +11,10 @@
 #include <string>
 
 #include "db/query.h"
+#include "orders/pedido_dao.h"
 #include "status/exceptions.h"
 
 namespace qk::tracking {
-
-// Every order this service writes carries it; the tracking statements that
-// filter on it bind it as the integer INTEGRADORA.
-inline constexpr int32_t kIntegradora = 19;
 
 // Adds `linha` and binds `parametro` := `valor` as a float, only when `valor`
 // is not 0.

@@ -27,7 +27,7 @@ function items($dados) {
 
 function value($v) {
     if (is_string($v) && preg_match('/^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d/', $v, $m)) $v = $m[0];
-    return json_encode($v, JSON_UNESCAPED_UNICODE);
+    return json_encode($v, JSON_UNESCAPED_UNICODE | JSON_UNESCAPED_SLASHES);
 }
 
 foreach (json_decode($calls, true) as [$operation, $args]) {
