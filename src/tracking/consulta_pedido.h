@@ -7,7 +7,6 @@
 // added, and its float bind set, only for a number that is given.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "db/query.h"
