@@ -36,6 +36,11 @@ class IConfigurarConexoes {
   virtual void ConfiguraQuery(db::Query& pQuery) = 0;
   // Closes and frees a query from CriarQuery.
   virtual void LiberarQuery(std::unique_ptr<db::Query> pQuery) = 0;
+  // A transaction on the main session (otherwise each statement commits on
+  // its own); opening one that is open already does nothing.
+  virtual void AbrirTransacao() = 0;
+  virtual void CommitTransacao() = 0;
+  virtual void RollbackTransacao() = 0;
 
  protected:
   IConfigurarConexoes() = default;
@@ -97,11 +102,9 @@ class TConexaoBancoDados final : public IConfigurarConexoes {
   void ConfiguraQuery(db::Query& pQuery) override;
   void LiberarQuery(std::unique_ptr<db::Query> pQuery) override;
 
-  // Transactions on the main session (otherwise each statement commits on
-  // its own).
-  void AbrirTransacao();
-  void CommitTransacao();
-  void RollbackTransacao();
+  void AbrirTransacao() override;
+  void CommitTransacao() override;
+  void RollbackTransacao() override;
 
  private:
   db::Session& SessaoConectada() const;
