@@ -106,8 +106,7 @@ TEST(ClienteDAO, RegistrosSimultaneosRecebemCodigosDistintos) {
   distintos.insert(codigos[1].begin(), codigos[1].end());
   EXPECT_EQ(distintos.size(), 2u * kPorRegistro);
   EXPECT_EQ(*distintos.begin(), 104);
-  EXPECT_EQ(erp.Linhas("SELECT PROXNUMCLI FROM QKCONSUM"),
-            std::to_string(*distintos.rbegin() + 1));
+  EXPECT_EQ(erp.Linhas("SELECT PROXNUMCLI FROM QKCONSUM"), std::to_string(*distintos.rbegin() + 1));
 }
 
 }  // namespace

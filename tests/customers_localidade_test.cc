@@ -21,10 +21,10 @@ TEST_F(LocalidadeTest, PracaPeloCep) {
     const char* cep;
     int32_t praca;
   } casos[] = {
-      {"01310100", 1},    {"01310-100", 1},  {" 01.310-100 ", 1}, {"04100000", 3},
-      {"04550000", 0},    // covered by two sales areas
-      {"11050000", 0},    {"99999999", 0},   {"", 0}, {"sem cep", 0},
-      {"0", 9},           // a range whose bounds hold no digit is 0 to 0
+      {"01310100", 1}, {"01310-100", 1}, {" 01.310-100 ", 1},
+      {"04100000", 3}, {"04550000", 0},  // covered by two sales areas
+      {"11050000", 0}, {"99999999", 0},  {"", 0},
+      {"sem cep", 0},  {"0", 9},  // a range whose bounds hold no digit is 0 to 0
   };
   for (const auto& c : casos) EXPECT_EQ(praca_.CodigoPracaPeloCep(c.cep), c.praca) << c.cep;
 }
@@ -83,8 +83,8 @@ TEST_F(LocalidadeTest, Cidade) {
     cidade.Pesquisar(*q, c.ibge, c.nome, c.uf);
     std::string cidades;
     for (q->First(); !q->Eof(); q->Next())
-      cidades += (cidades.empty() ? "" : ",") + q->AsString("CODCIDADE") + "/" +
-                 q->AsString("CODIBGE");
+      cidades +=
+          (cidades.empty() ? "" : ",") + q->AsString("CODCIDADE") + "/" + q->AsString("CODIBGE");
     EXPECT_EQ(cidades, c.cidades) << c.nome << " " << c.uf;
   }
 }

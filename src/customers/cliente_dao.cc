@@ -16,6 +16,7 @@ struct ColunaInsert {
   const char* valor = nullptr;
 };
 
+// clang-format off
 constexpr ColunaInsert kColunasInsert[] = {
     {"CODCLI"}, {"CODCLIWEB"}, {"CODCLIPRINC"}, {"TIPOFJ"}, {"CLIENTE"}, {"EMAIL"},
     {"EMAILNFE", "        :EMAIL, "}, {"ENVIONFEEMAILCOM", "        :ENVIONFEEMAILCOM, "},
@@ -36,8 +37,10 @@ constexpr ColunaInsert kColunasInsert[] = {
     {"CODFILIALNF"}, {"CONSUMIDORFINAL"}, {"CONTRIBUINTE"}, {"CODUSUR1"}, {"CODCOB"},
     {"CODPLPAG"}, {"CODPAIS", "        :CODPAIS,  "},
 };
+// clang-format on
 
 // Columns rewritten by the UPDATE, each kept when its parameter is null.
+// clang-format off
 constexpr const char* kColunasUpdate[] = {
     "CODCLIWEB",      "CODCLIPRINC",     "TIPOFJ",         "CLIENTE",      "EMAIL",
     "EMAILNFE",       "ENVIONFEEMAILCOM", "FANTASIA",      "CGCENT",       "OBSERVACAO",
@@ -52,7 +55,9 @@ constexpr const char* kColunasUpdate[] = {
     "CODFILIALNF",    "CONSUMIDORFINAL", "CONTRIBUINTE",   "CODUSUR1",     "CODCOB",
     "CODPLPAG",       "CODPAIS",
 };
+// clang-format on
 
+// clang-format off
 constexpr const char* kColunasPesquisa[] = {
     "CODCLI",        "CODCLIWEB",      "CODUSUR1",  "CLIENTE",        "FANTASIA",
     "TIPOFJ",        "CGCENT",         "RG",        "ORGAORG",        "UFRG",
@@ -64,6 +69,7 @@ constexpr const char* kColunasPesquisa[] = {
     "TELENT",        "TELCELENT",      "TELCOB",    "TELCOM",         "FAXCLI",
     "EMAIL",         "BLOQUEIO",       "OBSENTREGA1", "LIMCRED",
 };
+// clang-format on
 
 const char* SimNao(bool v) { return v ? "S" : "N"; }
 
@@ -178,9 +184,12 @@ void TClienteDAO::Inserir(const TCliente& pCliente) const {
   q->Add("        QKCLIENT.CODATV1 ");
   q->Add("       ) VALUES ( ");
   for (const ColunaInsert& c : kColunasInsert) {
-    if (!c.coluna) q->Add(" ");
-    else if (c.valor) q->Add(c.valor);
-    else q->Add(std::string("        :") + c.coluna + " , ");
+    if (!c.coluna)
+      q->Add(" ");
+    else if (c.valor)
+      q->Add(c.valor);
+    else
+      q->Add(std::string("        :") + c.coluna + " , ");
   }
   if (pCliente.codigo_atividade != 0) {
     q->Add("        :CODATV1  ");
@@ -227,11 +236,14 @@ int32_t TClienteDAO::ObterProxCodCliente() const {
     // The first free code from the counter on is the counter itself, or the
     // code after a taken one whose successor is free.
     ScopedQuery livre(conexao);
-    livre->Add("SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM QKCLIENT WHERE QKCLIENT.CODCLI = :PRIMEIRO) ");
+    livre->Add(
+        "SELECT CASE WHEN NOT EXISTS (SELECT 1 FROM QKCLIENT WHERE QKCLIENT.CODCLI = :PRIMEIRO) ");
     livre->Add("            THEN :PRIMEIRO ");
     livre->Add("       ELSE (SELECT MIN(C.CODCLI) + 1 FROM QKCLIENT C ");
     livre->Add("              WHERE C.CODCLI BETWEEN :PRIMEIRO AND :ULTIMO ");
-    livre->Add("                AND NOT EXISTS (SELECT 1 FROM QKCLIENT P WHERE P.CODCLI = C.CODCLI + 1)) ");
+    livre->Add(
+        "                AND NOT EXISTS (SELECT 1 FROM QKCLIENT P WHERE P.CODCLI = C.CODCLI + "
+        "1)) ");
     livre->Add("       END AS CODCLI ");
     livre->Add("  FROM DUAL");
     livre->SetInteger("PRIMEIRO", codigo);

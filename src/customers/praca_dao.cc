@@ -73,8 +73,7 @@ int32_t TPracaDAO::CodigoPracaPeloNomeMunicipio(const std::string& pNomeMunicipi
 }
 
 int32_t TPracaDAO::CodigoPracaPeloNomeMunicipio(const std::string& pNomeMunicipio,
-                                                const std::string& pCEP,
-                                                int32_t pCodPraca) const {
+                                                const std::string& pCEP, int32_t pCodPraca) const {
   ScopedQuery q(*FConexaoBancoDados);
   LinhasFaixaCep(*q);
   q->Add(

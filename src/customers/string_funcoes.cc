@@ -48,8 +48,10 @@ std::string MaiusculasLatinas(std::string_view texto) {
       // of U+00C0..U+00DE; U+00FF is the lower case of U+0178.
       const char32_t cp = 0xC0 | (static_cast<unsigned char>(texto[i + 1]) & 0x3F);
       char32_t upper = cp;
-      if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7) upper = cp - 0x20;
-      else if (cp == 0xFF) upper = 0x178;
+      if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7)
+        upper = cp - 0x20;
+      else if (cp == 0xFF)
+        upper = 0x178;
       AcrescentarUtf8(out, upper);
       ++i;
     } else {
