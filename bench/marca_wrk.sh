@@ -31,7 +31,8 @@ wait_port() {
   echo "nothing listens on $1" >&2; return 1
 }
 
-# Runs wrk against a fresh server; prints requests per second.
+# Runs wrk against a fresh server; sets $rps. Runs in this shell (not in a
+# command substitution) so that the servers it starts are ours to stop.
 measure() {
   local label=$1 script=$2; shift 2
   local port; port=$(free_port)
@@ -43,24 +44,23 @@ measure() {
   out=$(wrk -t"$threads" -c"$conns" -d"${secs}s" --latency ${script:+-s "$script"} \
         "http://127.0.0.1:$port/soap/QK_Marca")
   kill "$pid"; wait "$pid" 2>/dev/null || true
-  local rps p99 bad
+  local p99 bad
   rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
   p99=$(awk '$1=="99%" {print $2}' <<<"$out")
   bad=$(awk '/QK_BAD_RESPONSES/ {print $2}' <<<"$out")
   printf '%-28s %10.0f req/s  p99 %-9s %s\n' "$label" "$rps" "$p99" \
-    "${bad:+bad responses: $bad}" >&2
-  echo "$rps"
+    "${bad:+bad responses: $bad}"
 }
 
-serve() { "$work/ecommerce_qk" serve --port "$2" --threads "$threads" $1; }
+serve() { exec "$work/ecommerce_qk" serve --port "$2" --threads "$threads" $1; }
 reuse()   { serve "" "$1"; }
 noreuse() { serve "--no-session-reuse" "$1"; }
-hello()   { "$build/bench/mhd_hello" "$1" "$threads"; }
+hello()   { exec "$build/bench/mhd_hello" "$1" "$threads"; }
 
-echo "wrk ${secs}s, $conns connections, $threads server threads, $(nproc) cores" >&2
-floor=$(measure "libmicrohttpd hello" "" hello)
-with=$(measure "serve, session reuse" "$here/marca_pesquisar.lua" reuse)
-without=$(measure "serve, login per call" "$here/marca_pesquisar.lua" noreuse)
+echo "wrk ${secs}s, $conns connections, $threads server threads, $(nproc) cores"
+measure "libmicrohttpd hello" "" hello; floor=$rps
+measure "serve, session reuse" "$here/marca_pesquisar.lua" reuse; with=$rps
+measure "serve, login per call" "$here/marca_pesquisar.lua" noreuse; without=$rps
 python3 - "$floor" "$with" "$without" <<'PY'
 import sys
 floor, with_, without = map(float, sys.argv[1:])

@@ -15,7 +15,9 @@ DIR="$(cd "$(dirname "$EXE")" && pwd)"
 if [[ ! -f "$DIR/Arquivo_Dados_Banco.ini" ]]; then
   PASSWORD=$(head -c 12 /dev/urandom | od -An -tx1 | tr -d ' \n')
   rm -f "$DIR/demo_erp.db" "$DIR/demo_erp.db-wal" "$DIR/demo_erp.db-shm"
-  "$EXE" demo-erp "$DIR/demo_erp.db" --user ECOMMERCE --password "$PASSWORD"
+  # The password goes through the environment: a command line is readable by
+  # every local user.
+  QK_DEMO_PASSWORD="$PASSWORD" "$EXE" demo-erp "$DIR/demo_erp.db" --user ECOMMERCE
   printf '[BANCO]\r\nSERVIDOR=sqlite:demo_erp.db\r\nUSUARIO=ECOMMERCE\r\nSENHA=%s\r\n' "$PASSWORD" \
     > "$DIR/Arquivo_Dados_Banco.ini"
   chmod 600 "$DIR/Arquivo_Dados_Banco.ini"

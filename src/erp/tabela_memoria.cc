@@ -29,7 +29,7 @@ std::string TabelaMemoria::Texto() const {
   };
   std::string out;
   append_line(out, colunas_, [](const std::string& s) { return s; });
-  for (size_t r = atual_; r < linhas_.size(); ++r)
+  for (size_t r = 0; r < linhas_.size(); ++r)
     append_line(out, linhas_[r], [](const Campo& c) { return c.value_or(""); });
   return out;
 }

@@ -3,7 +3,8 @@
 //
 // Order: there is no sort order. A new row is inserted before the current row
 // and becomes the current row; a successful search makes the found row
-// current. The dump starts at the current row, so rows before it are left out.
+// current. The dump holds every row, first to last: starting it at the current
+// row would leave out every parameter read before the last search.
 #pragma once
 
 #include <functional>
@@ -32,9 +33,8 @@ class TabelaMemoria {
   // Searches from the first row; a found row becomes current.
   bool Localizar(const std::function<bool(const Linha&)>& criterio);
 
-  // The header line of column names, then the rows from the current one to the
-  // last; ";" between fields, no quoting, NULL as nothing, CR LF after each
-  // line.
+  // The header line of column names, then every row in table order; ";"
+  // between fields, no quoting, NULL as nothing, CR LF after each line.
   std::string Texto() const;
 
  private:
