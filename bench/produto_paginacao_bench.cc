@@ -71,9 +71,6 @@ class ConexaoGravadora final : public IConfigurarConexoes {
   TQKFerramentas& GetFerramenta() override { throw std::logic_error("not used"); }
   void ConfiguraQuery(db::Query&) override {}
   void LiberarQuery(std::unique_ptr<db::Query> q) override { kept_ = std::move(q); }
-  void AbrirTransacao() override {}
-  void CommitTransacao() override {}
-  void RollbackTransacao() override {}
 
  private:
   std::unique_ptr<db::Query> kept_;

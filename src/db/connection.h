@@ -37,15 +37,19 @@ class IConfigurarConexoes {
   // Closes and frees a query from CriarQuery.
   virtual void LiberarQuery(std::unique_ptr<db::Query> pQuery) = 0;
   // A transaction on the main session (otherwise each statement commits on
-  // its own); opening one that is open already does nothing.
-  virtual void AbrirTransacao() = 0;
-  virtual void CommitTransacao() = 0;
-  virtual void RollbackTransacao() = 0;
+  // its own); opening one that is open already does nothing. A connection
+  // without transactions (a test double) raises a plain Exception.
+  virtual void AbrirTransacao() { SemTransacoes(); }
+  virtual void CommitTransacao() { SemTransacoes(); }
+  virtual void RollbackTransacao() { SemTransacoes(); }
 
  protected:
   IConfigurarConexoes() = default;
   IConfigurarConexoes(const IConfigurarConexoes&) = delete;
   IConfigurarConexoes& operator=(const IConfigurarConexoes&) = delete;
+
+ private:
+  [[noreturn]] static void SemTransacoes();
 };
 
 // A query from CriarQuery that goes back to LiberarQuery when the scope ends.
