@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "customers/manter_cliente.h"
 #include "customers_fixture.h"
+#include "status/exceptions.h"
 
 namespace qk::customers_test {
 namespace {
@@ -219,6 +221,33 @@ TEST_F(RegistroTest, RecusasNaoGravamNada) {
   service_.Sql("DELETE FROM QKPARAMFILIAL WHERE NOME = 'USUARIOECOMMERCE'");
   EXPECT_EQ(Inserir(sem_usuario).codigo, "20");
   EXPECT_EQ(Contagem(), "4|100");
+}
+
+// Each kind's business object refuses a customer of the other kind before
+// anything is written.
+TEST(ManterCliente, CadaTipoRecusaOOutro) {
+  const ErpLocal erp;
+  const auto conexao = erp.Conectar();
+  TCliente juridica;
+  juridica.tipo_pessoa = ENumTipoPessoa::PessoaJuridica;
+  TCliente fisica;
+  fisica.tipo_pessoa = ENumTipoPessoa::PessoaFisica;
+  const auto mensagem = [](TManterCliente&& manter, TCliente& cliente) -> std::string {
+    try {
+      manter.Persistir(cliente);
+    } catch (const ExceptionTratada& e) {
+      return "handled: " + std::string(e.what());
+    } catch (const Exception& e) {
+      return e.what();
+    }
+    return "";
+  };
+  EXPECT_EQ(mensagem(TManterClientePessoaFisica(conexao), juridica),
+            "O tipo da pessoa deve ser fisica.");
+  EXPECT_EQ(mensagem(TManterClientePessoaJuridica(conexao), fisica),
+            "O tipo da pessoa deve ser juridica.");
+  EXPECT_EQ(erp.Linhas("SELECT COUNT(*), (SELECT PROXNUMCLI FROM QKCONSUM) FROM QKCLIENT"),
+            "4|100");
 }
 
 }  // namespace
