@@ -35,6 +35,10 @@ int32_t ComoInt32(double v) {
 
 }  // namespace
 
+void IConfigurarConexoes::SemTransacoes() {
+  throw Exception("Transações não disponíveis nesta conexão.");
+}
+
 bool CredenciaisInvalidas(const std::exception& e) {
   if (const auto* ora = dynamic_cast<const db::EOraError*>(&e); ora && ora->code() == 1017)
     return true;

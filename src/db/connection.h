@@ -36,11 +36,20 @@ class IConfigurarConexoes {
   virtual void ConfiguraQuery(db::Query& pQuery) = 0;
   // Closes and frees a query from CriarQuery.
   virtual void LiberarQuery(std::unique_ptr<db::Query> pQuery) = 0;
+  // A transaction on the main session (otherwise each statement commits on
+  // its own); opening one that is open already does nothing. A connection
+  // without transactions (a test double) raises a plain Exception.
+  virtual void AbrirTransacao() { SemTransacoes(); }
+  virtual void CommitTransacao() { SemTransacoes(); }
+  virtual void RollbackTransacao() { SemTransacoes(); }
 
  protected:
   IConfigurarConexoes() = default;
   IConfigurarConexoes(const IConfigurarConexoes&) = delete;
   IConfigurarConexoes& operator=(const IConfigurarConexoes&) = delete;
+
+ private:
+  [[noreturn]] static void SemTransacoes();
 };
 
 // A query from CriarQuery that goes back to LiberarQuery when the scope ends.
@@ -97,11 +106,9 @@ class TConexaoBancoDados final : public IConfigurarConexoes {
   void ConfiguraQuery(db::Query& pQuery) override;
   void LiberarQuery(std::unique_ptr<db::Query> pQuery) override;
 
-  // Transactions on the main session (otherwise each statement commits on
-  // its own).
-  void AbrirTransacao();
-  void CommitTransacao();
-  void RollbackTransacao();
+  void AbrirTransacao() override;
+  void CommitTransacao() override;
+  void RollbackTransacao() override;
 
  private:
   db::Session& SessaoConectada() const;
