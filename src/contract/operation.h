@@ -130,24 +130,35 @@ std::function<ResultHandle(const ConnectionRef&)> result_factory() {
 
 }  // namespace op_detail
 
+namespace op_detail {
+
+// A query operation over result class R whose work is `call(R&, args...)`.
+template <class R, class... A, size_t N, class Call>
+Operation make_query_op(const char* name, const char* const (&names)[N],
+                        void (*check)(std::decay_t<A>...), Call call) {
+  Operation op;
+  op.name = name;
+  op.params = params_of<A...>(names);
+  op.result = &wire_detail::class_ptr<R>;
+  op.create_result = result_factory<R>();
+  if (check) op.check = [check](const Args& args) { call_with<A...>(args, check); };
+  op.work = [call](ResultHandle& h, const ConnectionRef&, const Args& args) {
+    R& r = *static_cast<R*>(h.object.get());
+    call_with<A...>(args, [&](auto&&... a) { call(r, a...); });
+  };
+  return op;
+}
+
+}  // namespace op_detail
+
 // A query operation: `R` is a result class constructed from the connection,
 // exposing status(); `method` is its query method.
 template <class R, class... A, size_t N>
 Operation query_op(const char* name, void (R::*method)(A...),
                    const char* const (&names)[N],
                    void (*check)(std::decay_t<A>...) = nullptr) {
-  Operation op;
-  op.name = name;
-  op.params = op_detail::params_of<A...>(names);
-  op.result = &wire_detail::class_ptr<R>;
-  op.create_result = op_detail::result_factory<R>();
-  if (check)
-    op.check = [check](const Args& args) { op_detail::call_with<A...>(args, check); };
-  op.work = [method](ResultHandle& h, const ConnectionRef&, const Args& args) {
-    R* r = static_cast<R*>(h.object.get());
-    op_detail::call_with<A...>(args, [&](auto&&... a) { (r->*method)(a...); });
-  };
-  return op;
+  return op_detail::make_query_op<R, A...>(
+      name, names, check, [method](R& r, auto&&... a) { (r.*method)(a...); });
 }
 
 // A query operation whose work is a free function over the result class
@@ -156,18 +167,8 @@ Operation query_op(const char* name, void (R::*method)(A...),
 template <class R, class... A, size_t N>
 Operation query_op(const char* name, void (*fn)(R&, A...), const char* const (&names)[N],
                    void (*check)(std::decay_t<A>...) = nullptr) {
-  Operation op;
-  op.name = name;
-  op.params = op_detail::params_of<A...>(names);
-  op.result = &wire_detail::class_ptr<R>;
-  op.create_result = op_detail::result_factory<R>();
-  if (check)
-    op.check = [check](const Args& args) { op_detail::call_with<A...>(args, check); };
-  op.work = [fn](ResultHandle& h, const ConnectionRef&, const Args& args) {
-    R& r = *static_cast<R*>(h.object.get());
-    op_detail::call_with<A...>(args, [&](auto&&... a) { fn(r, a...); });
-  };
-  return op;
+  return op_detail::make_query_op<R, A...>(name, names, check,
+                                           [fn](R& r, auto&&... a) { fn(r, a...); });
 }
 
 // An order or customer operation answering a bare TRequisicao.

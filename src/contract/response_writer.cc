@@ -108,6 +108,7 @@ void append_xml_escaped(std::string& out, std::string_view text) {
       case '<': out += "&lt;"; break;
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
+      case '\'': out += "&#39;"; break;
       // A literal CR would be folded into LF by every XML parser.
       case '\r': out += "&#13;"; break;
       default: out += c;

@@ -29,18 +29,7 @@ void WsdlLink(std::string& out, std::string_view script_name, const PortType& pt
 
 }  // namespace
 
-void AppendHtmlEscaped(std::string& out, std::string_view text) {
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&#39;"; break;
-      default: out += c;
-    }
-  }
-}
+void AppendHtmlEscaped(std::string& out, std::string_view text) { append_xml_escaped(out, text); }
 
 std::string WireTypeName(const Param& param) {
   switch (param.kind) {

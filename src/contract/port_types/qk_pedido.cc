@@ -10,6 +10,11 @@
 #include "contract/types/retornos_pedido.h"
 #include "contract/types/situacao_pedido.h"
 #include "orders/operacoes_pedido.h"
+#include "tracking/consulta_pedido.h"
+#include "tracking/documento_eletronico.h"
+#include "tracking/retorno_postagem.h"
+#include "tracking/retornos.h"
+#include "tracking/situacao_pedido.h"
 
 namespace qk {
 
@@ -37,17 +42,21 @@ const PortType& port_type_QK_Pedido() {
     p.operations.push_back(status_op("InserirItemPedido", &orders::InserirItemPedido,
                                      {"Numero_Pedido_Ecommerce", "Codigo_Produto", "Quantidade",
                                       "Preco_Venda", "Numero_Sequencia"}));
-    p.operations.push_back(planned_op<TResultadoRetornoDocEletronico, double, double>(
-        "PesquisarDocumentoEletronico", {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"}));
-    p.operations.push_back(planned_op<TResultadoSituacaoPedido, double, double>(
-        "PesquisarSituacaoPedido", {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"}));
-    p.operations.push_back(planned_op<TResultadoRetornoPostagem, double, double>(
-        "PesquisarRetornoPostagem", {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"}));
-    p.operations.push_back(planned_op<TResultadoRetornoImportarVendas, double>(
-        "PesquisarRetornoImportarVendas", {"Numero_Pedido_Ecommerce"}));
-    p.operations.push_back(planned_op<TResultadoRetornoMotivoCancelamento, double, double>(
-        "PesquisarRetornoMotivoCancelamento",
-        {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"}));
+    p.operations.push_back(query_op(
+        "PesquisarDocumentoEletronico", &tracking::PesquisarDocumentoEletronico,
+        {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"}, &tracking::VerificarUmNumero));
+    // Both numbers may be 0: the first order found is described.
+    p.operations.push_back(query_op("PesquisarSituacaoPedido", &tracking::PesquisarSituacaoPedido,
+                                    {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"}));
+    p.operations.push_back(query_op("PesquisarRetornoPostagem", &tracking::PesquisarRetornoPostagem,
+                                    {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"},
+                                    &tracking::VerificarUmNumero));
+    p.operations.push_back(query_op("PesquisarRetornoImportarVendas",
+                                    &tracking::PesquisarRetornoImportarVendas,
+                                    {"Numero_Pedido_Ecommerce"}, &tracking::VerificarNumeroWeb));
+    p.operations.push_back(query_op(
+        "PesquisarRetornoMotivoCancelamento", &tracking::PesquisarRetornoMotivoCancelamento,
+        {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"}, &tracking::VerificarUmNumero));
     return p;
   }();
   return port;
