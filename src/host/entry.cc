@@ -13,6 +13,7 @@
 
 #include "db/session_pool.h"
 #include "embedded_erp/demo_data.h"
+#include "embedded_erp/erp_actions.h"
 #include "host/cgi.h"
 #include "host/http_server.h"
 #include "host/process_info.h"
@@ -52,6 +53,43 @@ int RunDemoErp(const embedded_erp::DemoOptions& options) {
     std::fprintf(stderr, "ecommerce_qk demo-erp: %s\n", e.what());
     return 1;
   }
+}
+
+int RunErp(const embedded_erp::ErpActionOptions& options) {
+  try {
+    std::printf("%s\n", embedded_erp::RunErpAction(options).c_str());
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ecommerce_qk erp: %s\n", e.what());
+    return 1;
+  }
+}
+
+// `erp ACTION PATH (--pedido N | --pedido-web N)`: one ERP-side action.
+CLI::App* AddErpCommand(CLI::App& app, embedded_erp::ErpActionOptions& options) {
+  CLI::App* erp = app.add_subcommand(
+      "erp", "ERP-side actions on an order of the embedded ERP (for demos and tests)");
+  erp->require_subcommand(1);
+  const std::pair<const char*, embedded_erp::ErpAction> actions[] = {
+      {"invoice", embedded_erp::ErpAction::kInvoice},
+      {"dispatch", embedded_erp::ErpAction::kDispatch},
+      {"deliver", embedded_erp::ErpAction::kDeliver},
+      {"return", embedded_erp::ErpAction::kReturn}};
+  for (const auto& [name, action] : actions) {
+    CLI::App* sub = erp->add_subcommand(name, std::string("Mark an order: ") + name);
+    sub->add_option("PATH", options.path, "The embedded ERP's database file")->required();
+    auto* by_number =
+        sub->add_option("--pedido", options.order.erp_number, "The ERP order number");
+    auto* by_web = sub->add_option("--pedido-web", options.order.web_number,
+                                   "The web order number (integrator 19)");
+    by_number->excludes(by_web);
+    if (action == embedded_erp::ErpAction::kDispatch)
+      sub->add_option("--codigo-postagem", options.posting_code, "The carrier's posting code");
+    if (action == embedded_erp::ErpAction::kReturn)
+      sub->add_option("--motivo", options.return_reason, "The reason of the return");
+    sub->callback([&options, action = action] { options.action = action; });
+  }
+  return erp;
 }
 
 }  // namespace
@@ -98,10 +136,14 @@ int Main(int argc, char** argv) {
       ->envname("QK_DEMO_PASSWORD")
       ->required();
 
+  embedded_erp::ErpActionOptions erp_options;
+  CLI::App* erp = AddErpCommand(app, erp_options);
+
   CLI11_PARSE(app, argc, argv);
 
   if (*serve) return RunServe(serve_options, !no_session_reuse);
   if (*demo) return RunDemoErp(demo_options);
+  if (*erp) return RunErp(erp_options);
   return 2;
 }
 

@@ -9,6 +9,7 @@
 #include "contract/types/retorno_postagem.h"
 #include "contract/types/retornos_pedido.h"
 #include "contract/types/situacao_pedido.h"
+#include "orders/operacoes_pedido.h"
 #include "tracking/consulta_pedido.h"
 #include "tracking/documento_eletronico.h"
 #include "tracking/retorno_postagem.h"
@@ -20,29 +21,27 @@ namespace qk {
 const PortType& port_type_QK_Pedido() {
   static const PortType port = [] {
     PortType p{"QK_Pedido", "uQKPedidoIntf", {}};
-    p.operations.push_back(planned_op<TRequisicao, double, double, std::string>(
-        "CancelarPedido",
+    p.operations.push_back(status_op(
+        "CancelarPedido", &orders::CancelarPedido,
         {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce", "Motivo_Cancelamento"}));
-    p.operations.push_back(
-        planned_op<TRequisicao, double>("ConfirmarPedido", {"Numero_Pedido_ECommerce"}));
-    p.operations.push_back(
-        planned_op<TRequisicao, double, std::string, int32_t, DateTime, std::string, std::string,
-                   double, std::string, double, std::string, std::string, int32_t>(
-            "InserirCabecalhoPedido",
-            {"Numero_Pedido_Ecommerce", "Codigo_Filial", "Codigo_Cliente", "Data", "Observacao1",
-             "Observacao2", "Valor_Frete", "Numero_Cupom_Desconto", "Valor_Desconto_Cupom",
-             "Id_Transacao_TEF", "Codigo_Autorizacao_TEF", "Codigo_CLiente_Web"}));
-    p.operations.push_back(
-        planned_op<TRequisicao, double, std::string, int32_t, DateTime, std::string, std::string,
-                   double, std::string, double, std::string, std::string, int32_t, double>(
-            "InserirCabecalhoPedidoComOutrasDespesas",
-            {"Numero_Pedido_Ecommerce", "Codigo_Filial", "Codigo_Cliente", "Data", "Observacao1",
-             "Observacao2", "Valor_Frete", "Numero_Cupom_Desconto", "Valor_Desconto_Cupom",
-             "Id_Transacao_TEF", "Codigo_Autorizacao_TEF", "Codigo_CLiente_Web",
-             "Valor_Outras_Despesas"}));
-    p.operations.push_back(planned_op<TRequisicao, double, int32_t, double, double, int32_t>(
-        "InserirItemPedido", {"Numero_Pedido_Ecommerce", "Codigo_Produto", "Quantidade",
-                              "Preco_Venda", "Numero_Sequencia"}));
+    p.operations.push_back(status_op("ConfirmarPedido", &orders::ConfirmarPedido,
+                                     {"Numero_Pedido_ECommerce"},
+                                     &orders::VerificarConfirmarPedido));
+    p.operations.push_back(status_op(
+        "InserirCabecalhoPedido", &orders::InserirCabecalhoPedido,
+        {"Numero_Pedido_Ecommerce", "Codigo_Filial", "Codigo_Cliente", "Data", "Observacao1",
+         "Observacao2", "Valor_Frete", "Numero_Cupom_Desconto", "Valor_Desconto_Cupom",
+         "Id_Transacao_TEF", "Codigo_Autorizacao_TEF", "Codigo_CLiente_Web"}));
+    p.operations.push_back(status_op(
+        "InserirCabecalhoPedidoComOutrasDespesas",
+        &orders::InserirCabecalhoPedidoComOutrasDespesas,
+        {"Numero_Pedido_Ecommerce", "Codigo_Filial", "Codigo_Cliente", "Data", "Observacao1",
+         "Observacao2", "Valor_Frete", "Numero_Cupom_Desconto", "Valor_Desconto_Cupom",
+         "Id_Transacao_TEF", "Codigo_Autorizacao_TEF", "Codigo_CLiente_Web",
+         "Valor_Outras_Despesas"}));
+    p.operations.push_back(status_op("InserirItemPedido", &orders::InserirItemPedido,
+                                     {"Numero_Pedido_Ecommerce", "Codigo_Produto", "Quantidade",
+                                      "Preco_Venda", "Numero_Sequencia"}));
     p.operations.push_back(query_op(
         "PesquisarDocumentoEletronico", &tracking::PesquisarDocumentoEletronico,
         {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"}, &tracking::VerificarUmNumero));
