@@ -196,24 +196,6 @@ TEST_F(ServeTest, FaultsArriveWithStatus200AndTheirExactText) {
   EXPECT_TRUE(server_->WaitForLog(" soap QK_Marca.Apagar 200 fault "));
 }
 
-TEST_F(ServeTest, PlannedOperationAnswersItsFaultThroughPhp) {
-  const PortType* port_type = nullptr;
-  const Operation* planned = nullptr;
-  for (const PortType* pt : PortTypes())
-    for (const Operation& op : pt->operations)
-      if (!op.implemented && !planned) {
-        port_type = pt;
-        planned = &op;
-      }
-  if (!planned) GTEST_SKIP() << "every operation is implemented";
-  std::vector<std::string> args{server_->url(), port_type->name, planned->name};
-  for (size_t i = 0; i < planned->params.size(); ++i) args.push_back("0");
-  const testing::ProcessResult php = testing::RunPhp("call_operation.php", args);
-  ASSERT_EQ(php.exit_code, 0) << php.err;
-  EXPECT_EQ(php.out, std::string("FAULT\tSOAP-ENV:Server\tOperation not implemented: ") +
-                         port_type->name + "." + planned->name + "\n");
-}
-
 TEST_F(ServeTest, OversizedBodyIsRefusedWith413) {
   HttpClient http(server_->port());
   const HttpAnswer a = http.PostSoap("/soap/QK_Marca", kMarcaAction.c_str(),

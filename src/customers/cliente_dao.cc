@@ -1,7 +1,7 @@
 #include "customers/cliente_dao.h"
 
 #include "customers/string_funcoes.h"
-#include "customers/transacao.h"
+#include "db/transacao.h"
 
 namespace qk {
 namespace {

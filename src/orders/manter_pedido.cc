@@ -4,13 +4,13 @@
 
 #include "erp/ferramentas.h"
 #include "orders/cancelamento_dao.h"
-#include "orders/cliente_pedido.h"
+#include "customers/cliente_dao.h"
 #include "orders/existencia_dao.h"
 #include "orders/itens_pedido_temp_dao.h"
 #include "orders/package_importar_pedido_dao.h"
 #include "orders/pedido_dao.h"
 #include "orders/pedido_temp_dao.h"
-#include "orders/transacao.h"
+#include "db/transacao.h"
 #include "status/exceptions.h"
 
 namespace qk {
@@ -74,7 +74,7 @@ void TManterPedido::PersistirPedidoTemp(TPedidoTemp& p) {
   if (!PermiteAlterarPedidoTemp(p, cancelado)) throw EOperacaoJaFoiRealizada("inserir pedido");
   // Unlinking the cancelled order and rewriting the header stand or fall
   // together: a failed rewrite must not leave the old order unlinked.
-  TransacaoPedido transacao(*FConexaoBancoDados);
+  Transacao transacao(*FConexaoBancoDados);
   if (cancelado != 0) TPedidoDAO(FConexaoBancoDados).DefazerVinculoTemporaria(cancelado);
   dao.Update(p);
   transacao.Commit();
@@ -88,7 +88,7 @@ void TManterPedido::ValidarPedidoTemp(TPedidoTemp& p) {
     throw ECampoObrigatorio("Código cliente ou código do cliente ecommerce");
   {
     ScopedQuery q(*FConexaoBancoDados);
-    PesquisarClientePedido(*q, p.codcli, p.codcliweb);
+    TClienteDAO(FConexaoBancoDados).Pesquisar(*q, p.codcli, "", p.codcliweb);
     if (q->IsEmpty()) throw ENaoCadastrado("cliente");
     q->First();
     if (p.codcli <= 0 && p.codcliweb > 0) p.codcli = static_cast<int32_t>(q->AsInteger("CODCLI"));
@@ -217,7 +217,7 @@ void TManterPedido::Cancelar(double pNumero_Pedido_Kelvora, double pNumero_Pedid
       const double numped = q->AsFloat("NUMPED");
       // The cancellation rows and the deletion of the order stand or fall
       // together: never an order both cancelled and still present.
-      TransacaoPedido transacao(*FConexaoBancoDados);
+      Transacao transacao(*FConexaoBancoDados);
       cancelamento_dao.InserirNFCAN(numped, TConexaoBancoDados::kCodRotina, usuario,
                                     pMotivo_Cancelamento, kDescricaoCancelamento);
       cancelamento_dao.InserirNFCANItens(numped, usuario, pMotivo_Cancelamento,
