@@ -18,7 +18,8 @@ class EConvertError : public Exception {
   const char* class_name() const noexcept override { return "EConvertError"; }
 };
 
-// The pieces of `texto`, each trimmed of blanks and control characters,
+// The pieces of `texto` (the text helpers' SepararTexto on ";", sorted, without
+// duplicates), each trimmed of blanks and control characters,
 // sorted as text without regard to letter case (so "10" comes before "9"),
 // each distinct piece once (the first of pieces equal but for case stays).
 //
