@@ -145,6 +145,10 @@ class ClienteService : public testing::ErpService {
                   const std::string& campos = "codigo_cliente_kelvora") const {
     return Chamar(std::vector<Chamada>{{operacao, argumentos}}, campos)[0];
   }
+  // Runs a table of cases and checks each answer's code and items.
+  void Verificar(const std::vector<testing::Caso>& casos, const std::string& campos) const {
+    ErpService::Verificar("QK_Cliente", campos, casos);
+  }
 };
 
 }  // namespace qk::customers_test
