@@ -1,4 +1,5 @@
 // Stock end to end: the offered quantity, the branch check and the settings.
+#include <filesystem>
 #include <string>
 #include <vector>
 

@@ -7,21 +7,15 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <memory>
-#include <sstream>
-#include <stdexcept>
-#include <string>
-#include <vector>
-
-#include "embedded_erp/demo_data.h"
-#include "embedded_erp/sqlite_util.h"
-#include "support/service.h"
+#include "support/erp_fixture.h"
 
 namespace qk::catalog_test {
+
+using testing::Caso;
+using testing::Chamada;
+using testing::JsonTexto;
+using testing::Resposta;
 
 inline constexpr const char kUsuario[] = "ECOMMERCE";
 inline constexpr const char kSenha[] = "Loja#2024";
@@ -99,121 +93,16 @@ INSERT INTO QKCLIENT (CODCLI, CODCLIWEB) VALUES (500, 9000500), (501, 9000501);
 INSERT INTO QKTABPRCLI (CODCLI, NUMREGIAO, CODFILIALNF) VALUES (500, 1, '1'), (501, 3, NULL);
 )sql";
 
-inline void Exec(const std::string& path, const std::string& sql) {
-  sqlite3* raw = nullptr;
-  if (sqlite3_open(path.c_str(), &raw) != SQLITE_OK) throw std::runtime_error("open " + path);
-  embedded_erp::Connection db(raw);
-  sqlite3_busy_timeout(db.get(), 5000);
-  embedded_erp::Exec(db.get(), sql.c_str());
+inline const testing::FixtureErp& Fixture() {
+  static const testing::FixtureErp fixture(kUsuario, kSenha, kFixtureSql);
+  return fixture;
 }
 
-// Built on first use, removed when the process ends.
-inline const std::string& FixtureErpPath() {
-  static const std::string path = [] {
-    char folder[] = "/tmp/qk_catalog_fixture_XXXXXX";
-    if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp");
-    const std::string file = std::string(folder) + "/erp.db";
-    {
-      sqlite3* raw = nullptr;
-      sqlite3_open(file.c_str(), &raw);
-      embedded_erp::Connection db(raw);
-      embedded_erp::CreateSchema(db.get());
-      embedded_erp::AddUser(db.get(), kUsuario, kSenha);
-      embedded_erp::Exec(db.get(), kFixtureSql);
-    }
-    static const std::string remove = folder;
-    atexit([] { std::filesystem::remove_all(remove); });
-    return file;
-  }();
-  return path;
-}
-
-struct Resposta {
-  std::string codigo;  // "FAULT" for a SOAP fault
-  std::string mensagem;
-  std::string itens;
-};
-
-// A call as the table gives it: operation and its arguments as a JSON array.
-struct Chamada {
-  std::string operacao;
-  std::string argumentos;
-};
-
-// One case of a table: a call and what it answers (the status code and the
-// items' fields).
-struct Caso {
-  std::string operacao;
-  std::string argumentos;
-  int codigo;
-  std::string itens;
-};
-
-inline std::string JsonTexto(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-// The service in a folder of its own with a copy of the fixture ERP.
-class CatalogService {
+// The service with a copy of the fixture ERP; Chamar and Verificar name the
+// port type of each batch.
+class CatalogService : public testing::ErpService {
  public:
-  CatalogService() {
-    std::filesystem::copy_file(FixtureErpPath(), erp());
-    dir_.WriteIni("sqlite:erp.db", kUsuario, kSenha);
-    server_ = std::make_unique<testing::ServeProcess>(dir_.exe());
-  }
-
-  std::string erp() const { return dir_.path() + "/erp.db"; }
-  // Changes this copy of the ERP (SQLite's SQL).
-  void Sql(const std::string& sql) const { Exec(erp(), sql); }
-  const testing::ServiceDir& dir() const { return dir_; }
-
-  // Runs the calls in order through one PHP SoapClient; `campos` are the item
-  // fields to report.
-  std::vector<Resposta> Chamar(const std::string& port_type, const std::vector<Chamada>& chamadas,
-                               const std::string& campos) const {
-    std::string json = "[";
-    for (size_t i = 0; i < chamadas.size(); ++i)
-      json +=
-          (i ? ",[" : "[") + JsonTexto(chamadas[i].operacao) + "," + chamadas[i].argumentos + "]";
-    json += "]";
-    const testing::ProcessResult php =
-        testing::RunPhp("catalog_calls.php", {server_->url(), port_type, json, campos});
-    if (php.exit_code != 0) throw std::runtime_error("php: " + php.err + php.out);
-    std::vector<Resposta> out;
-    std::istringstream lines(php.out);
-    for (std::string line; std::getline(lines, line);) {
-      Resposta r;
-      std::istringstream fields(line);
-      std::getline(fields, r.codigo, '\t');
-      std::getline(fields, r.mensagem, '\t');
-      std::getline(fields, r.itens);
-      out.push_back(r);
-    }
-    if (out.size() != chamadas.size()) throw std::runtime_error("php answered: " + php.out);
-    return out;
-  }
-
-  // Runs a table of cases and checks each answer's code and items.
-  void Verificar(const std::string& port_type, const std::string& campos,
-                 const std::vector<Caso>& casos) const {
-    std::vector<Chamada> chamadas;
-    for (const Caso& c : casos) chamadas.push_back({c.operacao, c.argumentos});
-    const std::vector<Resposta> respostas = Chamar(port_type, chamadas, campos);
-    for (size_t i = 0; i < casos.size(); ++i) {
-      SCOPED_TRACE(casos[i].operacao + casos[i].argumentos);
-      EXPECT_EQ(respostas[i].codigo, std::to_string(casos[i].codigo)) << respostas[i].mensagem;
-      EXPECT_EQ(respostas[i].itens, casos[i].itens);
-    }
-  }
-
- private:
-  testing::ServiceDir dir_;
-  std::unique_ptr<testing::ServeProcess> server_;
+  CatalogService() : ErpService(Fixture()) {}
 };
 
 }  // namespace qk::catalog_test

@@ -9,59 +9,41 @@
 namespace qk::customers_test {
 namespace {
 
-struct Caso {
-  std::string operacao;
-  std::string argumentos;
-  std::string codigo;
-  std::string itens;  // the customers' codes
-};
-
 class ConsultaTest : public ::testing::Test {
  protected:
-  void Verificar(const std::vector<Caso>& casos, const std::string& campos) const {
-    std::vector<Chamada> chamadas;
-    for (const Caso& c : casos) chamadas.push_back({c.operacao, c.argumentos});
-    const std::vector<Resposta> respostas = service_.Chamar(chamadas, campos);
-    for (size_t i = 0; i < casos.size(); ++i) {
-      SCOPED_TRACE(casos[i].operacao + casos[i].argumentos);
-      EXPECT_EQ(respostas[i].codigo, casos[i].codigo) << respostas[i].mensagem;
-      EXPECT_EQ(respostas[i].itens, casos[i].itens);
-    }
-  }
-
   ClienteService service_;
 };
 
 TEST_F(ConsultaTest, Filtros) {
-  Verificar(
-      {{"ObterTotalClientes", "[false]", "0", "4"}, {"ObterTotalClientes", "[true]", "0", "2"}},
+  service_.Verificar(
+      {{"ObterTotalClientes", "[false]", 0, "4"}, {"ObterTotalClientes", "[true]", 0, "2"}},
       "totalClientes");
-  Verificar(
+  service_.Verificar(
       {
           // Codigo_Cliente, Nome_Cliente, Somente_Ativos, Codigo_Cliente_ECommerce, Cpf_Cnpj
-          {"Pesquisar", R"([0, "0", false, 0, ""])", "0", "100; 101; 102; 103"},
-          {"Pesquisar", R"([0, "", false, 0, ""])", "0", "100; 101; 102"},
-          {"Pesquisar", R"([0, "silva", false, 0, ""])", "0", "100"},
-          {"Pesquisar", R"([0, "MARIA%SILVA", false, 0, ""])", "0", "100"},
-          {"Pesquisar", R"([0, "0", true, 0, ""])", "0", "100; 103"},
-          {"Pesquisar", R"([101, "0", false, 0, ""])", "0", "101"},
-          {"Pesquisar", R"([0, "0", false, 6000, ""])", "0", "102"},
-          {"Pesquisar", R"([0, "0", true, 6000, ""])", "7", ""},
+          {"Pesquisar", R"([0, "0", false, 0, ""])", 0, "100; 101; 102; 103"},
+          {"Pesquisar", R"([0, "", false, 0, ""])", 0, "100; 101; 102"},
+          {"Pesquisar", R"([0, "silva", false, 0, ""])", 0, "100"},
+          {"Pesquisar", R"([0, "MARIA%SILVA", false, 0, ""])", 0, "100"},
+          {"Pesquisar", R"([0, "0", true, 0, ""])", 0, "100; 103"},
+          {"Pesquisar", R"([101, "0", false, 0, ""])", 0, "101"},
+          {"Pesquisar", R"([0, "0", false, 6000, ""])", 0, "102"},
+          {"Pesquisar", R"([0, "0", true, 6000, ""])", 7, ""},
           // The document is compared as sent with the stored text.
-          {"Pesquisar", R"([0, "0", false, 0, "123.456.789-09"])", "0", "100"},
-          {"Pesquisar", R"([0, "0", false, 0, "12345678909"])", "7", ""},
-          {"Pesquisar", R"([0, "0", false, 0, "98765432100"])", "0", "101"},
-          {"Pesquisar", R"([0, "0", false, 0, "987.654.321-00"])", "7", ""},
-          {"Pesquisar", R"([0, "0", false, 0, "  "])", "0", "100; 101; 102; 103"},
-          {"Pesquisar", R"([999, "0", false, 0, ""])", "7", ""},
+          {"Pesquisar", R"([0, "0", false, 0, "123.456.789-09"])", 0, "100"},
+          {"Pesquisar", R"([0, "0", false, 0, "12345678909"])", 7, ""},
+          {"Pesquisar", R"([0, "0", false, 0, "98765432100"])", 0, "101"},
+          {"Pesquisar", R"([0, "0", false, 0, "987.654.321-00"])", 7, ""},
+          {"Pesquisar", R"([0, "0", false, 0, "  "])", 0, "100; 101; 102; 103"},
+          {"Pesquisar", R"([999, "0", false, 0, ""])", 7, ""},
           // Codigo_Cliente, pDe, pAte, Nome_Cliente, Somente_Ativos
-          {"PesquisarPaginacao", R"([0, 1, 2, "0", false])", "0", "100; 101"},
-          {"PesquisarPaginacao", R"([0, 3, 10, "0", false])", "0", "102; 103"},
-          {"PesquisarPaginacao", R"([0, 2, 2, "0", true])", "0", "103"},
-          {"PesquisarPaginacao", R"([0, 1, 5, "", false])", "0", "100; 101; 102"},
-          {"PesquisarPaginacao", R"([102, 1, 1, "0", false])", "0", "102"},
-          {"PesquisarPaginacao", R"([0, 3, 2, "0", false])", "7", ""},
-          {"PesquisarPaginacao", R"([0, 5, 9, "0", false])", "7", ""},
+          {"PesquisarPaginacao", R"([0, 1, 2, "0", false])", 0, "100; 101"},
+          {"PesquisarPaginacao", R"([0, 3, 10, "0", false])", 0, "102; 103"},
+          {"PesquisarPaginacao", R"([0, 2, 2, "0", true])", 0, "103"},
+          {"PesquisarPaginacao", R"([0, 1, 5, "", false])", 0, "100; 101; 102"},
+          {"PesquisarPaginacao", R"([102, 1, 1, "0", false])", 0, "102"},
+          {"PesquisarPaginacao", R"([0, 3, 2, "0", false])", 7, ""},
+          {"PesquisarPaginacao", R"([0, 5, 9, "0", false])", 7, ""},
       },
       "codigo_cliente_kelvora");
 }

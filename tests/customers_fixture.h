@@ -5,25 +5,25 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "config/parametros_iniciais.h"
 #include "db/connection.h"
-#include "embedded_erp/demo_data.h"
 #include "embedded_erp/install.h"
-#include "embedded_erp/sqlite_util.h"
-#include "support/service.h"
+#include "support/erp_fixture.h"
 
 namespace qk::customers_test {
+
+using testing::Chamada;
+using testing::JsonTexto;
+using testing::Resposta;
 
 inline constexpr const char kUsuario[] = "ECOMMERCE";
 inline constexpr const char kSenha[] = "Clientes#2024";
@@ -82,55 +82,9 @@ INSERT INTO QKCLIENT (CODCLI, CODCLIWEB, CLIENTE, FANTASIA, EMAIL, TIPOFJ, CGCEN
    NULL, 3, NULL, NULL);
 )sql";
 
-inline void Exec(const std::string& path, const std::string& sql) {
-  sqlite3* raw = nullptr;
-  if (sqlite3_open(path.c_str(), &raw) != SQLITE_OK) throw std::runtime_error("open " + path);
-  embedded_erp::Connection db(raw);
-  sqlite3_busy_timeout(db.get(), 5000);
-  embedded_erp::Exec(db.get(), sql.c_str());
-}
-
-// The rows of a query in SQLite's SQL: each row's columns joined by "|" (NULL
-// as "null"), rows joined by "; ".
-inline std::string Linhas(const std::string& path, const std::string& sql) {
-  sqlite3* raw = nullptr;
-  if (sqlite3_open(path.c_str(), &raw) != SQLITE_OK) throw std::runtime_error("open " + path);
-  embedded_erp::Connection db(raw);
-  sqlite3_stmt* st = nullptr;
-  if (sqlite3_prepare_v2(db.get(), sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-    throw std::runtime_error(sqlite3_errmsg(db.get()));
-  std::string out;
-  while (sqlite3_step(st) == SQLITE_ROW) {
-    if (!out.empty()) out += "; ";
-    for (int i = 0; i < sqlite3_column_count(st); ++i) {
-      if (i) out += "|";
-      const unsigned char* t = sqlite3_column_text(st, i);
-      out += t ? reinterpret_cast<const char*>(t) : "null";
-    }
-  }
-  sqlite3_finalize(st);
-  return out;
-}
-
-// Built on first use, removed when the process ends.
-inline const std::string& FixtureErpPath() {
-  static const std::string path = [] {
-    char folder[] = "/tmp/qk_customers_fixture_XXXXXX";
-    if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp");
-    const std::string file = std::string(folder) + "/erp.db";
-    {
-      sqlite3* raw = nullptr;
-      sqlite3_open(file.c_str(), &raw);
-      embedded_erp::Connection db(raw);
-      embedded_erp::CreateSchema(db.get());
-      embedded_erp::AddUser(db.get(), kUsuario, kSenha);
-      embedded_erp::Exec(db.get(), kFixtureSql);
-    }
-    static const std::string remove = folder;
-    atexit([] { std::filesystem::remove_all(remove); });
-    return file;
-  }();
-  return path;
+inline const testing::FixtureErp& Fixture() {
+  static const testing::FixtureErp fixture(kUsuario, kSenha, kFixtureSql);
+  return fixture;
 }
 
 // A folder with a copy of the fixture ERP and the start-up file pointing at
@@ -144,7 +98,7 @@ class ErpLocal {
     if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp");
     dir_ = folder;
     std::filesystem::create_directory(dir_ + "/spool");
-    std::filesystem::copy_file(FixtureErpPath(), erp());
+    std::filesystem::copy_file(Fixture().path(), erp());
     std::ofstream(dir_ + "/" + kArquivoDadosBanco)
         << "[BANCO]\r\nSERVIDOR=sqlite:erp.db\r\nUSUARIO=" << kUsuario << "\r\nSENHA=" << kSenha
         << "\r\n";
@@ -154,8 +108,11 @@ class ErpLocal {
   ErpLocal& operator=(const ErpLocal&) = delete;
 
   std::string erp() const { return dir_ + "/erp.db"; }
-  void Sql(const std::string& sql) const { Exec(erp(), sql); }
-  std::string Linhas(const std::string& sql) const { return customers_test::Linhas(erp(), sql); }
+  void Sql(const std::string& sql) const { testing::ExecSql(erp(), sql); }
+  // Rows as testing::QueryRows gives them, NULL as "null".
+  std::string Linhas(const std::string& sql) const {
+    return testing::QueryRows(erp(), sql, "null");
+  }
 
   // A connection logged in as a call of the service would be.
   std::shared_ptr<TConexaoBancoDados> Conectar() const {
@@ -170,75 +127,28 @@ class ErpLocal {
   std::string dir_;
 };
 
-inline std::string JsonTexto(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
-struct Resposta {
-  std::string codigo;  // "FAULT" for a SOAP fault
-  std::string mensagem;
-  std::string itens;
-};
-
-// A call: operation and its arguments as a JSON array.
-struct Chamada {
-  std::string operacao;
-  std::string argumentos;
-};
-
-// The service in a folder of its own with a copy of the fixture ERP, called
-// through PHP's SoapClient.
-class ClienteService {
+// The service with a copy of the fixture ERP and a spool folder, called on
+// QK_Cliente.
+class ClienteService : public testing::ErpService {
  public:
-  ClienteService() {
-    std::filesystem::copy_file(FixtureErpPath(), erp());
-    dir_.WriteIni("sqlite:erp.db", kUsuario, kSenha);
-    std::filesystem::create_directory(dir_.path() + "/spool");
-    server_ = std::make_unique<testing::ServeProcess>(dir_.exe());
-  }
+  ClienteService() : ErpService(Fixture(), {.spool = true}) {}
 
-  std::string erp() const { return dir_.path() + "/erp.db"; }
-  void Sql(const std::string& sql) const { Exec(erp(), sql); }
-  std::string Linhas(const std::string& sql) const { return customers_test::Linhas(erp(), sql); }
+  // Rows as testing::QueryRows gives them, NULL as "null".
+  std::string Linhas(const std::string& sql) const { return ErpService::Linhas(sql, "null"); }
 
-  // Runs the calls in order through one PHP SoapClient; `campos` are the item
-  // fields to report.
+  // `campos` are the item fields to report.
   std::vector<Resposta> Chamar(const std::vector<Chamada>& chamadas,
                                const std::string& campos = "codigo_cliente_kelvora") const {
-    std::string json = "[";
-    for (size_t i = 0; i < chamadas.size(); ++i)
-      json +=
-          (i ? ",[" : "[") + JsonTexto(chamadas[i].operacao) + "," + chamadas[i].argumentos + "]";
-    json += "]";
-    const testing::ProcessResult php =
-        testing::RunPhp("customers_calls.php", {server_->url(), "QK_Cliente", json, campos});
-    if (php.exit_code != 0) throw std::runtime_error("php: " + php.err + php.out);
-    std::vector<Resposta> out;
-    std::istringstream lines(php.out);
-    for (std::string line; std::getline(lines, line);) {
-      Resposta r;
-      std::istringstream fields(line);
-      std::getline(fields, r.codigo, '\t');
-      std::getline(fields, r.mensagem, '\t');
-      std::getline(fields, r.itens);
-      out.push_back(r);
-    }
-    if (out.size() != chamadas.size()) throw std::runtime_error("php answered: " + php.out);
-    return out;
+    return ErpService::Chamar("QK_Cliente", chamadas, campos);
   }
   Resposta Chamar(const std::string& operacao, const std::string& argumentos,
                   const std::string& campos = "codigo_cliente_kelvora") const {
     return Chamar(std::vector<Chamada>{{operacao, argumentos}}, campos)[0];
   }
-
- private:
-  testing::ServiceDir dir_;
-  std::unique_ptr<testing::ServeProcess> server_;
+  // Runs a table of cases and checks each answer's code and items.
+  void Verificar(const std::vector<testing::Caso>& casos, const std::string& campos) const {
+    ErpService::Verificar("QK_Cliente", campos, casos);
+  }
 };
 
 }  // namespace qk::customers_test

@@ -7,15 +7,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
-#include "catalog_fixture.h"
+#include "support/erp_fixture.h"
 
 namespace qk::orders_test {
 
-using catalog_test::Exec;
-using catalog_test::JsonTexto;
+using testing::Chamada;
+using testing::JsonTexto;
+using testing::Resposta;
+
+inline constexpr const char kUsuario[] = "ECOMMERCE";
+inline constexpr const char kSenha[] = "Loja#2024";
 
 inline constexpr const char kOrdersFixtureSql[] = R"sql(
 INSERT INTO QKCONSUM (CHAVE, DTPROCESSAMENTO, PROXNUMPED, PROXNUMTRANSVENDA, PROXNUMNOTA,
@@ -40,16 +45,6 @@ INSERT INTO QKPRODUT (CODPROD, DESCRICAO, PESOBRUTO, CODAUXILIAR) VALUES
   (1001, 'Chaleira', 1.5, 7891000000011), (1002, 'Panela', 2.0, 7891000000028);
 )sql";
 
-struct Chamada {
-  std::string operacao;
-  std::string argumentos;  // JSON array
-};
-
-struct Resposta {
-  std::string codigo;  // "FAULT" for a SOAP fault
-  std::string mensagem;
-};
-
 // A header of customer 500 at branch 1 for web order `web`, as JSON.
 inline std::string Cabecalho(double web, const std::string& filial = "1", int cliente = 500,
                              int cliente_web = 0, const std::string& obs1 = "Portão azul") {
@@ -60,65 +55,23 @@ inline std::string Cabecalho(double web, const std::string& filial = "1", int cl
          R"(,"",15.5,"CUPOM10",10.5,"NSU1","AUT1",)" + std::to_string(cliente_web) + "]";
 }
 
-class OrdersService {
- public:
-  OrdersService() {
-    service_dir_.WriteIni("sqlite:erp.db", catalog_test::kUsuario, catalog_test::kSenha);
-    {
-      sqlite3* raw = nullptr;
-      sqlite3_open(erp().c_str(), &raw);
-      embedded_erp::Connection db(raw);
-      embedded_erp::CreateSchema(db.get());
-      embedded_erp::AddUser(db.get(), catalog_test::kUsuario, catalog_test::kSenha);
-      embedded_erp::Exec(db.get(), kOrdersFixtureSql);
-    }
-    server_ = std::make_unique<testing::ServeProcess>(service_dir_.exe());
-  }
+inline const testing::FixtureErp& Fixture() {
+  static const testing::FixtureErp fixture(kUsuario, kSenha, kOrdersFixtureSql);
+  return fixture;
+}
 
-  std::string erp() const { return service_dir_.path() + "/erp.db"; }
-  void Sql(const std::string& sql) const { Exec(erp(), sql); }
+// The service with a copy of the fixture ERP, called on QK_Pedido, whose
+// operations answer a bare status record.
+class OrdersService : public testing::ErpService {
+ public:
+  OrdersService() : ErpService(Fixture()) {}
 
   // The rows of a query on the ERP, "a|b" per row, NULL as "~", rows joined
   // by "; ".
-  std::string Linhas(const std::string& sql) const {
-    sqlite3* raw = nullptr;
-    sqlite3_open(erp().c_str(), &raw);
-    embedded_erp::Connection db(raw);
-    sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(raw, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
-      throw std::runtime_error(sqlite3_errmsg(raw));
-    std::string out;
-    while (sqlite3_step(st) == SQLITE_ROW) {
-      if (!out.empty()) out += "; ";
-      for (int c = 0; c < sqlite3_column_count(st); ++c) {
-        if (c) out += "|";
-        const auto* t = sqlite3_column_text(st, c);
-        out += t ? reinterpret_cast<const char*>(t) : "~";
-      }
-    }
-    sqlite3_finalize(st);
-    return out;
-  }
+  std::string Linhas(const std::string& sql) const { return ErpService::Linhas(sql, "~"); }
 
   std::vector<Resposta> Chamar(const std::vector<Chamada>& chamadas) const {
-    std::string json = "[";
-    for (size_t i = 0; i < chamadas.size(); ++i)
-      json +=
-          (i ? ",[" : "[") + JsonTexto(chamadas[i].operacao) + "," + chamadas[i].argumentos + "]";
-    json += "]";
-    const testing::ProcessResult php = testing::RunPhp("orders_calls.php", {server_->url(), json});
-    if (php.exit_code != 0) throw std::runtime_error("php: " + php.err + php.out);
-    std::vector<Resposta> out;
-    std::istringstream lines(php.out);
-    for (std::string line; std::getline(lines, line);) {
-      Resposta r;
-      std::istringstream fields(line);
-      std::getline(fields, r.codigo, '\t');
-      std::getline(fields, r.mensagem);
-      out.push_back(r);
-    }
-    if (out.size() != chamadas.size()) throw std::runtime_error("php answered: " + php.out);
-    return out;
+    return ErpService::Chamar("QK_Pedido", chamadas, "");
   }
 
   // Runs the calls in order and checks each answer's code (and message,
@@ -144,16 +97,12 @@ class OrdersService {
 
   // `ecommerce_qk erp ACTION erp.db ARGS…`; its exit code and output.
   testing::ProcessResult Erp(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv = {service_dir_.exe(), "erp", args.at(0), erp()};
+    std::vector<std::string> argv = {dir().exe(), "erp", args.at(0), erp()};
     argv.insert(argv.end(), args.begin() + 1, args.end());
     testing::RunOptions options;
     options.env = testing::InheritedEnvironment();
     return testing::Run(argv, options);
   }
-
- private:
-  testing::ServiceDir service_dir_;
-  std::unique_ptr<testing::ServeProcess> server_;
 };
 
 }  // namespace qk::orders_test

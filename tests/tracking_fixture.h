@@ -7,26 +7,17 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <memory>
-#include <sstream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "catalog_fixture.h"
-#include "embedded_erp/demo_data.h"
-#include "embedded_erp/sqlite_util.h"
-#include "support/service.h"
+#include "support/erp_fixture.h"
 
 namespace qk::tracking_test {
 
-using catalog_test::Caso;
-using catalog_test::Chamada;
-using catalog_test::Resposta;
+using testing::Caso;
+using testing::Chamada;
+using testing::Resposta;
 
 inline constexpr const char kUsuario[] = "ECOMMERCE";
 inline constexpr const char kSenha[] = "Loja#2024";
@@ -124,81 +115,24 @@ INSERT INTO QKNFCANITEM (NUMPED, NUMSEQ, CODPROD, MOTIVO, DATACANC) VALUES
   (6001, 2, 2002, 'Item sem estoque', '2024-03-03 08:00:00');
 )sql";
 
-// Built on first use, removed when the process ends.
-inline const std::string& FixtureErpPath() {
-  static const std::string path = [] {
-    char folder[] = "/tmp/qk_tracking_fixture_XXXXXX";
-    if (!mkdtemp(folder)) throw std::runtime_error("mkdtemp");
-    const std::string file = std::string(folder) + "/erp.db";
-    {
-      sqlite3* raw = nullptr;
-      sqlite3_open(file.c_str(), &raw);
-      embedded_erp::Connection db(raw);
-      embedded_erp::CreateSchema(db.get());
-      embedded_erp::AddUser(db.get(), kUsuario, kSenha);
-      embedded_erp::Exec(db.get(), kFixtureSql);
-    }
-    static const std::string remove = folder;
-    atexit([] { std::filesystem::remove_all(remove); });
-    return file;
-  }();
-  return path;
+inline const testing::FixtureErp& Fixture() {
+  static const testing::FixtureErp fixture(kUsuario, kSenha, kFixtureSql);
+  return fixture;
 }
 
-// The service in a folder of its own with a copy of the fixture ERP.
-class TrackingService {
+// The service with a copy of the fixture ERP, called on QK_Pedido; dateTime
+// fields are reported in local time without the machine's offset.
+class TrackingService : public testing::ErpService {
  public:
-  TrackingService() {
-    std::filesystem::copy_file(FixtureErpPath(), dir_.path() + "/erp.db");
-    dir_.WriteIni("sqlite:erp.db", kUsuario, kSenha);
-    server_ = std::make_unique<testing::ServeProcess>(dir_.exe());
-  }
+  TrackingService() : ErpService(Fixture()) {}
 
-  const testing::ServiceDir& dir() const { return dir_; }
-  // Changes this copy of the ERP (SQLite's SQL).
-  void Sql(const std::string& sql) const { catalog_test::Exec(dir_.path() + "/erp.db", sql); }
-
-  // Runs the calls in order through one PHP SoapClient; `campos` are the item
-  // fields to report.
   std::vector<Resposta> Chamar(const std::vector<Chamada>& chamadas,
                                const std::string& campos) const {
-    std::string json = "[";
-    for (size_t i = 0; i < chamadas.size(); ++i)
-      json += (i ? ",[" : "[") + catalog_test::JsonTexto(chamadas[i].operacao) + "," +
-              chamadas[i].argumentos + "]";
-    json += "]";
-    const testing::ProcessResult php =
-        testing::RunPhp("tracking_calls.php", {server_->url(), json, campos});
-    if (php.exit_code != 0) throw std::runtime_error("php: " + php.err + php.out);
-    std::vector<Resposta> out;
-    std::istringstream lines(php.out);
-    for (std::string line; std::getline(lines, line);) {
-      Resposta r;
-      std::istringstream fields(line);
-      std::getline(fields, r.codigo, '\t');
-      std::getline(fields, r.mensagem, '\t');
-      std::getline(fields, r.itens);
-      out.push_back(r);
-    }
-    if (out.size() != chamadas.size()) throw std::runtime_error("php answered: " + php.out);
-    return out;
+    return ErpService::Chamar("QK_Pedido", chamadas, campos, {"--local-dates"});
   }
-
-  // Runs a table of cases and checks each answer's code and items.
   void Verificar(const std::string& campos, const std::vector<Caso>& casos) const {
-    std::vector<Chamada> chamadas;
-    for (const Caso& c : casos) chamadas.push_back({c.operacao, c.argumentos});
-    const std::vector<Resposta> respostas = Chamar(chamadas, campos);
-    for (size_t i = 0; i < casos.size(); ++i) {
-      SCOPED_TRACE(casos[i].operacao + casos[i].argumentos);
-      EXPECT_EQ(respostas[i].codigo, std::to_string(casos[i].codigo)) << respostas[i].mensagem;
-      EXPECT_EQ(respostas[i].itens, casos[i].itens);
-    }
+    ErpService::Verificar("QK_Pedido", campos, casos, {"--local-dates"});
   }
-
- private:
-  testing::ServiceDir dir_;
-  std::unique_ptr<testing::ServeProcess> server_;
 };
 
 }  // namespace qk::tracking_test
