@@ -111,7 +111,12 @@ void append_xml_escaped(std::string& out, std::string_view text) {
       case '\'': out += "&#39;"; break;
       // A literal CR would be folded into LF by every XML parser.
       case '\r': out += "&#13;"; break;
-      default: out += c;
+      case '\t':
+      case '\n': out += c; break;
+      default:
+        // Other control characters are not XML (not even as references): an
+        // ERP text holding one would make the whole answer unreadable.
+        if (static_cast<unsigned char>(c) >= 0x20) out += c;
     }
   }
 }

@@ -15,8 +15,8 @@ std::string write_fault(std::string_view message);
 
 // Wire text of scalars.
 std::string format_wire_double(double v);
-// Escapes markup, both quotes and CR: fit for element text, attribute values
-// and HTML alike.
+// Escapes markup, both quotes and CR, and drops the control characters XML
+// cannot carry: fit for element text, attribute values and HTML alike.
 void append_xml_escaped(std::string& out, std::string_view text);
 
 }  // namespace qk

@@ -52,6 +52,11 @@ TEST(ResponseWriter, EscapesMessagesKeepingCarriageReturns) {
             "&#13;StackTrace: </Mensagem></return>");
 }
 
+TEST(ResponseWriter, DropsControlCharactersXmlCannotCarry) {
+  const TRequisicao r{0, std::string("a\x01" "b\x1f\tc\nd\x0b'", 10)};
+  EXPECT_EQ(Body(r), "<return><Codigo>0</Codigo><Mensagem>ab\tc\nd&#39;</Mensagem></return>");
+}
+
 TEST(ResponseWriter, WritesArraysAsItemsAndLeavesEmptyOnesOut) {
   struct Case {
     std::vector<TMarca> dados;
