@@ -18,10 +18,11 @@ trap 'rm -rf "$work"' EXIT
 
 # The translated SELECT uses the backend's Oracle-compatible SQL functions,
 # which the shell does not have; with at most one observation per product and
-# a whole-number bound these built-in forms give the same rows.
+# whole-number bounds these built-in forms give the same rows.
 shell_sql() {
   "$bench" sql "$1" "$2" |
-    sed -E 's/QK_ONE_ROW *\(/(/g; s/QK_ROWLIMIT *\(([0-9]+) *, *'"'"'LE'"'"' *\)/\1/g'
+    sed -E 's/QK_ONE_ROW *\(/(/g; s/QK_ROW(LIMIT|TAKE) *\(([0-9]+) *, *'"'"'LE'"'"' *\)/\2/g;
+            s/QK_ROWSKIP *\(([0-9]+) *, *'"'"'GE'"'"' *\)/max(\1 - 1, 0)/g'
 }
 
 printf '%-12s %12s %12s %8s %12s %12s %8s\n' page service_ms shell_ms ratio service_kB shell_kB ratio

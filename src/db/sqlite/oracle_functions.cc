@@ -1,5 +1,6 @@
 #include "db/sqlite/oracle_functions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <locale>
@@ -334,6 +335,48 @@ void RowLimit(sqlite3_context* ctx, int, sqlite3_value** argv) {
   sqlite3_result_int64(ctx, n < 0 ? 0 : static_cast<sqlite3_int64>(std::fmin(n, 9e18)));
 }
 
+// The window that a condition on a row number n = 1, 2, … admits, as SQLite
+// compares an integer with x (no affinity on either side: every number sorts
+// before every text or blob, and NULL admits nothing).
+//   QK_ROWSKIP(x, 'GE' | 'GT'): how many leading numbers n >= x / n > x rejects;
+//   QK_ROWTAKE(x, 'LE' | 'LT'): how many leading numbers n <= x / n < x admits.
+// Both lie in [0, kRowsMax]; kRowsMax stands for "all".
+constexpr double kRowsMax = 9e18;
+constexpr sqlite3_int64 kRowsMaxInt = 9000000000000000000;
+
+sqlite3_int64 ClampRows(double n) {
+  return static_cast<sqlite3_int64>(std::fmin(std::fmax(n, 0), kRowsMax));
+}
+
+void RowSkip(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const int type = sqlite3_value_type(argv[0]);
+  if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
+    return sqlite3_result_int64(ctx, ClampRows(kRowsMax));  // admits no number
+  }
+  const bool ge = Text(argv[1]) == "GE";
+  if (type == SQLITE_INTEGER) {
+    const sqlite3_int64 x = std::clamp<sqlite3_int64>(sqlite3_value_int64(argv[0]), 0, kRowsMaxInt);
+    return sqlite3_result_int64(ctx, ge ? std::max<sqlite3_int64>(x - 1, 0) : x);
+  }
+  const double x = sqlite3_value_double(argv[0]);
+  sqlite3_result_int64(ctx, ClampRows(ge ? std::ceil(x) - 1 : std::floor(x)));
+}
+
+void RowTake(sqlite3_context* ctx, int, sqlite3_value** argv) {
+  const int type = sqlite3_value_type(argv[0]);
+  if (type == SQLITE_NULL) return sqlite3_result_int64(ctx, 0);
+  if (type != SQLITE_INTEGER && type != SQLITE_FLOAT) {
+    return sqlite3_result_int64(ctx, ClampRows(kRowsMax));  // admits every number
+  }
+  const bool le = Text(argv[1]) == "LE";
+  if (type == SQLITE_INTEGER) {
+    const sqlite3_int64 x = std::clamp<sqlite3_int64>(sqlite3_value_int64(argv[0]), 0, kRowsMaxInt);
+    return sqlite3_result_int64(ctx, le ? x : std::max<sqlite3_int64>(x - 1, 0));
+  }
+  const double x = sqlite3_value_double(argv[0]);
+  sqlite3_result_int64(ctx, ClampRows(le ? std::floor(x) : std::ceil(x) - 1));
+}
+
 struct OneRow {
   sqlite3_int64 rows;
   sqlite3_value* value;
@@ -386,6 +429,8 @@ void RegisterOracleFunctions(sqlite3* db) {
   Register(db, "QK_TO_NUMBER", 1, ToNumber);
   Register(db, "QK_LENGTH", 1, Length);
   Register(db, "QK_ROWLIMIT", 2, RowLimit);
+  Register(db, "QK_ROWSKIP", 2, RowSkip);
+  Register(db, "QK_ROWTAKE", 2, RowTake);
   sqlite3_create_function_v2(db, "QK_ONE_ROW", 1, SQLITE_UTF8 | SQLITE_INNOCUOUS, nullptr,
                              nullptr, OneRowStep, OneRowFinal, nullptr);
 }

@@ -415,6 +415,159 @@ std::string TakeOuterJoinMarks(Nodes& cond) {
   return alias;
 }
 
+// Deep pages. A query that filters rows numbered by ROWNUM over an ordered
+// subquery,
+//   SELECT … FROM (SELECT T.*, ROWNUM RN FROM (subquery) T [WHERE ROWNUM <= n])
+//   WHERE RN >= :DE …
+// would have SQLite compute every row of the subquery up to the window, the
+// skipped ones included. When conjuncts of the outer WHERE bound RN by binds
+// or numbers (RN >= x, RN > x, RN <= x, RN < x, RN = x, RN BETWEEN x AND y),
+// the subquery gets LIMIT/OFFSET so that it yields only the rows those bounds
+// admit, and the numbering starts after the skipped rows. The conditions
+// themselves stay, so the bounds only have to never skip a row they admit
+// (QK_ROWSKIP and QK_ROWTAKE compare as SQLite does).
+//
+// `numbered` is the translated numbered query, `conds` the outer conjuncts
+// (untranslated), `alias` the outer name of the numbered query ("" if none).
+void PushRowWindow(Nodes& numbered, const std::vector<Nodes>& conds, const std::string& alias) {
+  for (const Node& n : numbered) {
+    if (n.is_word("UNION") || n.is_word("INTERSECT") || n.is_word("EXCEPT")) return;
+  }
+  // The number: ROW_NUMBER ( ) OVER ( ) [AS] RN, one item of the select list.
+  size_t rn = kNone;
+  std::string name;
+  for (size_t i = 1; i + 4 < numbered.size(); ++i) {
+    if (!numbered[i].is_word("ROW_NUMBER")) continue;
+    if (rn != kNone) return;
+    if (!numbered[i - 1].is_word("SELECT") && !numbered[i - 1].is_symbol(",")) return;
+    size_t a = i + 4;
+    if (numbered[a].is_word("AS")) ++a;
+    if (a + 1 >= numbered.size() || numbered[a].kind != TokenKind::Word ||
+        IsKeyword(numbered[a].upper) ||
+        !(numbered[a + 1].is_symbol(",") || numbered[a + 1].is_word("FROM"))) {
+      return;
+    }
+    rn = i;
+    name = numbered[a].upper;
+  }
+  if (rn == kNone) return;
+
+  // A ROWNUM limit of its own, the only condition the numbered query has.
+  size_t end = numbered.size();
+  Nodes own_limit;
+  for (size_t i = 0; i < numbered.size(); ++i) {
+    if (!numbered[i].is_word("LIMIT")) continue;
+    if (i + 3 != numbered.size()) return;
+    own_limit = Slice(numbered, i + 1, numbered.size());
+    end = i;
+  }
+  const Nodes body = Slice(numbered, 0, end);
+  const Clauses c = FindClauses(body);
+  if (c.from == kNone || c.group != kNone || c.having != kNone || c.order != kNone ||
+      c.for_update != kNone || body[1].is_word("DISTINCT")) {
+    return;
+  }
+  const Nodes list = Slice(body, 1, c.from);
+  int mentions = 0;
+  for (const Node& n : list) {
+    if (n.is_word(name.c_str())) ++mentions;
+    if (n.kind == TokenKind::Group && ContainsWord(n.children, name.c_str(), true)) return;
+  }
+  if (mentions != 1) return;
+  if (c.where != kNone) {
+    const Nodes w = Slice(body, c.where + 1, c.EndOf(c.where));
+    if (Emit(w) != "1 = 1") return;
+  }
+  // The one FROM item: the subquery, possibly named.
+  const size_t from_end = c.EndOf(c.from);
+  const size_t items = from_end - c.from - 1;
+  if (items < 1 || items > 2 || !body[c.from + 1].is_query_group()) return;
+  if (items == 2 && body[c.from + 2].kind != TokenKind::Word) return;
+  const Nodes& sub = body[c.from + 1].children;
+  for (const Node& n : sub) {
+    if (n.is_word("UNION") || n.is_word("INTERSECT") || n.is_word("EXCEPT") || n.is_word("LIMIT")) {
+      return;
+    }
+  }
+  // Its columns may not include another RN (nor unknown ones, through *).
+  // Only an ordered subquery: without ORDER BY, a LIMIT could let SQLite pick
+  // a plan that yields the rows in another order than the whole numbering.
+  const Clauses sc = FindClauses(sub);
+  if (sc.from == kNone || sc.order == kNone) return;
+  const Nodes sub_list = Slice(sub, 1, sc.from);
+  if (ContainsWord(sub_list, name.c_str(), true)) return;
+  for (const Node& n : sub_list) {
+    if (n.is_symbol("*")) return;
+  }
+
+  // The bounds the outer conjuncts put on RN.
+  std::vector<Nodes> skips, takes;
+  if (!own_limit.empty()) takes.push_back(own_limit);
+  const auto bound = [](const char* fn, const Node& value, const char* op) {
+    return Nodes{MakeWord(fn),
+                 MakeGroup({value, MakeSymbol(","), {TokenKind::String, op, "", {}}})};
+  };
+  const auto is_value = [](const Node& n) {
+    return n.kind == TokenKind::Bind || n.kind == TokenKind::Number;
+  };
+  for (const Nodes& cond : conds) {
+    size_t k = 0;
+    if (cond.size() > 2 && cond[0].kind == TokenKind::Word && cond[1].is_symbol(".") &&
+        cond[0].upper == alias && !alias.empty()) {
+      k = 2;
+    }
+    if (k >= cond.size() || !cond[k].is_word(name.c_str())) continue;
+    const Nodes rest = Slice(cond, k + 1, cond.size());
+    if (rest.size() == 2 && is_value(rest[1])) {
+      const Node& op = rest[0];
+      const Node& v = rest[1];
+      if (op.is_symbol(">=") || op.is_symbol("=")) skips.push_back(bound("QK_ROWSKIP", v, "'GE'"));
+      if (op.is_symbol(">")) skips.push_back(bound("QK_ROWSKIP", v, "'GT'"));
+      if (op.is_symbol("<=") || op.is_symbol("=")) takes.push_back(bound("QK_ROWTAKE", v, "'LE'"));
+      if (op.is_symbol("<")) takes.push_back(bound("QK_ROWTAKE", v, "'LT'"));
+    } else if (rest.size() == 4 && rest[0].is_word("BETWEEN") && is_value(rest[1]) &&
+               rest[2].is_word("AND") && is_value(rest[3])) {
+      skips.push_back(bound("QK_ROWSKIP", rest[1], "'GE'"));
+      takes.push_back(bound("QK_ROWTAKE", rest[3], "'LE'"));
+    }
+  }
+  if (skips.empty() && takes.size() == (own_limit.empty() ? 0u : 1u)) return;  // no outer bound
+
+  // SQLite's max/min with one argument are aggregates: one bound stands alone.
+  const auto combine = [](const char* fn, const std::vector<Nodes>& parts) {
+    if (parts.size() == 1) return MakeGroup(parts[0]);
+    Nodes call = {MakeWord(fn), MakeGroup(JoinWith(parts, MakeSymbol(",")))};
+    return MakeGroup(std::move(call));
+  };
+  Nodes window = {MakeWord("LIMIT")};
+  if (takes.empty()) {
+    window.push_back(MakeSymbol("-"));
+    window.push_back({TokenKind::Number, "1", "", {}});
+  } else if (skips.empty()) {
+    window.push_back(combine("MIN", takes));
+  } else {
+    window.push_back(MakeWord("MAX"));
+    window.push_back(MakeGroup({combine("MIN", takes),
+                                MakeSymbol("-"),
+                                combine("MAX", skips),
+                                MakeSymbol(","),
+                                {TokenKind::Number, "0", "", {}}}));
+  }
+  if (!skips.empty()) {
+    window.push_back(MakeWord("OFFSET"));
+    window.push_back(combine("MAX", skips));
+    Nodes number = Slice(numbered, rn, rn + 4);
+    number.push_back(MakeSymbol("+"));
+    number.push_back(combine("MAX", skips));
+    numbered.erase(numbered.begin() + static_cast<long>(rn),
+                   numbered.begin() + static_cast<long>(rn + 4));
+    numbered.insert(numbered.begin() + static_cast<long>(rn), MakeGroup(std::move(number)));
+  }
+  // The number lay before FROM: replacing its 4 nodes by 1 moved the subquery.
+  Node& target = numbered[c.from + 1 - (skips.empty() ? 0 : 3)];
+  target.children.insert(target.children.end(), window.begin(), window.end());
+}
+
 Nodes RewriteBlock(Nodes b) {
   if (b.empty() || !b[0].is_word("SELECT")) Unsupported("a query block that is not a SELECT");
   const Clauses c = FindClauses(b);
@@ -444,10 +597,10 @@ Nodes RewriteBlock(Nodes b) {
 
   // WHERE: ROWNUM limits and (+) outer joins.
   std::vector<Nodes> conds;
+  bool has_or = false;
   Nodes limit;
   std::vector<std::pair<std::string, std::vector<Nodes>>> outer;  // alias, ON conditions
   if (c.where != kNone) {
-    bool has_or = false;
     conds = SplitConjuncts(b, c.where + 1, c.EndOf(c.where), &has_or);
     for (Nodes& cond : conds) {
       const bool has_rownum = ContainsWord(cond, "ROWNUM", false);
@@ -539,10 +692,16 @@ Nodes RewriteBlock(Nodes b) {
     out.push_back(MakeWord("FROM"));
     for (size_t k = 0; k < from_items.size(); ++k) {
       if (k) out.push_back(MakeSymbol(","));
-      for (Node& n : from_items[k]) {
+      Nodes& item = from_items[k];
+      for (Node& n : item) {
         if (n.is_query_group()) RewriteQuery(n.children);
-        out.push_back(std::move(n));
       }
+      const bool paged =
+          from_items.size() == 1 && joins.empty() && !has_or &&
+          (item.size() == 1 || (item.size() == 2 && item[1].kind == TokenKind::Word)) &&
+          item[0].is_query_group();
+      if (paged) PushRowWindow(item[0].children, conds, item.size() == 2 ? item[1].upper : "");
+      for (Node& n : item) out.push_back(std::move(n));
     }
     out.insert(out.end(), joins.begin(), joins.end());
   }

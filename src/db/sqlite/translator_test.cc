@@ -102,6 +102,57 @@ TEST_F(TranslatorTest, RownumPagingOverAnOrderedSubquery) {
   }
 }
 
+void SetValue(Query& q, const std::string& name, const Value& v) {
+  if (const auto* i = std::get_if<int64_t>(&v)) return q.SetInteger(name, *i);
+  if (const auto* d = std::get_if<double>(&v)) return q.SetDouble(name, *d);
+  if (const auto* s = std::get_if<std::string>(&v)) return q.SetString(name, *s);
+  q.SetNull(name);
+}
+
+// A window on the numbered rows is applied inside the numbered subquery
+// (LIMIT/OFFSET there); every answer equals that of the same query with the
+// window hidden from the translator (RNUM + 0), for bounds of every kind.
+TEST_F(TranslatorTest, RownumWindowGivesTheRowsOfTheWholeNumbering) {
+  const std::string sub =
+      "(SELECT P.CODPROD, (SELECT MAX(OBS.TEXTO) FROM OBS WHERE OBS.CODPROD = P.CODPROD) TEXTO "
+      "FROM P WHERE 1=1 ORDER BY P.CODPROD DESC, ROWID) TOPN";
+  const std::string limited =
+      "SELECT * FROM (SELECT TOPN.*, ROWNUM RNUM FROM " + sub + " WHERE ROWNUM <= :ATE) ";
+  const std::string open = "SELECT * FROM (SELECT TOPN.*, ROWNUM AS RNUM FROM " + sub + ") X ";
+  const std::string filtered = "SELECT * FROM (SELECT TOPN.*, ROWNUM RNUM FROM " + sub +
+                               " WHERE TOPN.CODPROD > 3 AND ROWNUM <= :ATE) ";
+  struct Form {
+    std::string windowed, hidden;
+    bool pushed = true;  // numbering over a filtered subquery keeps every row
+  };
+  const Form forms[] = {
+      {limited + "WHERE RNUM >= :DE", limited + "WHERE RNUM + 0 >= :DE"},
+      {open + "WHERE X.RNUM BETWEEN :DE AND :ATE ORDER BY RNUM",
+       open + "WHERE X.RNUM + 0 BETWEEN :DE AND :ATE ORDER BY RNUM"},
+      {open + "WHERE RNUM > :DE AND CODPROD > 0 AND RNUM < :ATE",
+       open + "WHERE RNUM + 0 > :DE AND CODPROD > 0 AND RNUM + 0 < :ATE"},
+      {open + "WHERE RNUM = :DE", open + "WHERE RNUM + 0 = :DE"},
+      {filtered + "WHERE RNUM >= :DE", filtered + "WHERE RNUM + 0 >= :DE", false},
+  };
+  const std::vector<Value> bounds = {
+      Value(),     int64_t{-1}, int64_t{0},   int64_t{1}, int64_t{2}, int64_t{10},     int64_t{24},
+      int64_t{25}, int64_t{26}, int64_t{100}, 1.5,        10.5,       std::string("3")};
+  for (const Form& f : forms) {
+    EXPECT_EQ(TranslateUncached(f.windowed).sql.find("OFFSET") != std::string::npos, f.pushed)
+        << f.windowed;
+    for (size_t de = 0; de < bounds.size(); ++de) {
+      for (size_t ate = 0; ate < bounds.size(); ++ate) {
+        const auto set = [&](Query& q) {
+          SetValue(q, "DE", bounds[de]);
+          SetValue(q, "ATE", bounds[ate]);
+        };
+        EXPECT_EQ(Open(f.windowed, set), Open(f.hidden, set))
+            << f.windowed << " bounds #" << de << ", #" << ate;
+      }
+    }
+  }
+}
+
 TEST_F(TranslatorTest, RownumConditionsAndNumbering) {
   struct Case {
     const char* sql;
