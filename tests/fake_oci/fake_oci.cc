@@ -20,8 +20,17 @@ namespace {
 
 constexpr int kSuccess = 0, kNoData = 100, kError = -1, kInvalid = -2;
 
-enum Type : uint32_t { kEnv = 1, kErr = 2, kSvc = 3, kStmt = 4, kBind = 5, kDefine = 6,
-                       kServer = 8, kSession = 9, kParam = 53 };
+enum Type : uint32_t {
+  kEnv = 1,
+  kErr = 2,
+  kSvc = 3,
+  kStmt = 4,
+  kBind = 5,
+  kDefine = 6,
+  kServer = 8,
+  kSession = 9,
+  kParam = 53
+};
 
 struct OciDate {
   int16_t year;
@@ -106,11 +115,11 @@ struct ColumnDef {
   int8_t scale;
 };
 const ColumnDef kColumns[] = {
-    {"ID", 2, 22, 10, 0},        // NUMBER(10)
-    {"PRICE", 2, 22, 10, 2},     // NUMBER(10,2)
-    {"NAME", 1, 40, 0, 0},       // VARCHAR2(40)
-    {"CREATED", 12, 7, 0, 0},    // DATE
-    {"TOTAL", 2, 22, 0, -127},   // an expression such as COUNT(*)
+    {"ID", 2, 22, 10, 0},       // NUMBER(10)
+    {"PRICE", 2, 22, 10, 2},    // NUMBER(10,2)
+    {"NAME", 1, 40, 0, 0},      // VARCHAR2(40)
+    {"CREATED", 12, 7, 0, 0},   // DATE
+    {"TOTAL", 2, 22, 0, -127},  // an expression such as COUNT(*)
 };
 constexpr size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
 
@@ -282,11 +291,20 @@ int OCIEnvNlsCreate(void** envp, uint32_t mode, void*, void*, void*, void*, size
 int OCIHandleAlloc(const void* parent, void** hndlpp, uint32_t type, size_t, void**) {
   if (!As<Handle>(parent, kEnv)) return kInvalid;
   switch (type) {
-    case kErr: *hndlpp = new ErrorH; break;
-    case kSvc: *hndlpp = new Svc; break;
-    case kServer: *hndlpp = new Server; break;
-    case kSession: *hndlpp = new Session; break;
-    default: return kInvalid;
+    case kErr:
+      *hndlpp = new ErrorH;
+      break;
+    case kSvc:
+      *hndlpp = new Svc;
+      break;
+    case kServer:
+      *hndlpp = new Server;
+      break;
+    case kSession:
+      *hndlpp = new Session;
+      break;
+    default:
+      return kInvalid;
   }
   return kSuccess;
 }
@@ -295,11 +313,20 @@ int OCIHandleFree(void* h, uint32_t type) {
   auto* p = static_cast<Handle*>(h);
   if (!p || p->type != type) return kInvalid;
   switch (type) {
-    case kErr: delete static_cast<ErrorH*>(p); break;
-    case kSvc: delete static_cast<Svc*>(p); break;
-    case kServer: delete static_cast<Server*>(p); break;
-    case kSession: delete static_cast<Session*>(p); break;
-    default: return kInvalid;
+    case kErr:
+      delete static_cast<ErrorH*>(p);
+      break;
+    case kSvc:
+      delete static_cast<Svc*>(p);
+      break;
+    case kServer:
+      delete static_cast<Server*>(p);
+      break;
+    case kSession:
+      delete static_cast<Session*>(p);
+      break;
+    default:
+      return kInvalid;
   }
   return kSuccess;
 }
@@ -335,10 +362,15 @@ int OCIAttrGet(const void* h, uint32_t type, void* value, uint32_t* sizep, uint3
     Stmt* st = As<Stmt>(h, kStmt);
     if (!st) return kInvalid;
     switch (attr) {
-      case 24: *static_cast<uint16_t*>(value) = st->stmt_type; return kSuccess;
-      case 18: *static_cast<uint32_t*>(value) = st->stmt_type == 1 && st->executed ? kColumnCount : 0;
+      case 24:
+        *static_cast<uint16_t*>(value) = st->stmt_type;
         return kSuccess;
-      case 9: *static_cast<uint32_t*>(value) = st->row_count; return kSuccess;
+      case 18:
+        *static_cast<uint32_t*>(value) = st->stmt_type == 1 && st->executed ? kColumnCount : 0;
+        return kSuccess;
+      case 9:
+        *static_cast<uint32_t*>(value) = st->row_count;
+        return kSuccess;
     }
   }
   if (type == kParam) {
@@ -350,11 +382,21 @@ int OCIAttrGet(const void* h, uint32_t type, void* value, uint32_t* sizep, uint3
         *static_cast<const char**>(value) = c.name;
         if (sizep) *sizep = static_cast<uint32_t>(std::strlen(c.name));
         return kSuccess;
-      case 2: *static_cast<uint16_t*>(value) = c.type; return kSuccess;
-      case 1: *static_cast<uint16_t*>(value) = c.size; return kSuccess;
-      case 5: *static_cast<int16_t*>(value) = c.precision; return kSuccess;
-      case 6: *static_cast<int8_t*>(value) = c.scale; return kSuccess;
-      case 286: *static_cast<uint16_t*>(value) = c.type == 1 ? c.size : 0; return kSuccess;
+      case 2:
+        *static_cast<uint16_t*>(value) = c.type;
+        return kSuccess;
+      case 1:
+        *static_cast<uint16_t*>(value) = c.size;
+        return kSuccess;
+      case 5:
+        *static_cast<int16_t*>(value) = c.precision;
+        return kSuccess;
+      case 6:
+        *static_cast<int8_t*>(value) = c.scale;
+        return kSuccess;
+      case 286:
+        *static_cast<uint16_t*>(value) = c.type == 1 ? c.size : 0;
+        return kSuccess;
     }
   }
   return Fail(errhp, 24315, "illegal attribute type");
@@ -423,8 +465,8 @@ int OCITransRollback(void* svchp, void*, uint32_t) {
   return kSuccess;
 }
 
-int OCIStmtPrepare2(void* svchp, void** stmtp, void* errhp, const unsigned char* sql,
-                    uint32_t len, const unsigned char*, uint32_t, uint32_t, uint32_t) {
+int OCIStmtPrepare2(void* svchp, void** stmtp, void* errhp, const unsigned char* sql, uint32_t len,
+                    const unsigned char*, uint32_t, uint32_t, uint32_t) {
   Svc* svc = As<Svc>(svchp, kSvc);
   if (!svc || !As<ErrorH>(errhp, kErr)) return kInvalid;
   if (!svc->logged_on) return Fail(errhp, 3114, "not connected to ORACLE");
@@ -445,8 +487,8 @@ int OCIStmtRelease(void* stmtp, void*, const unsigned char*, uint32_t, uint32_t 
 }
 
 int OCIBindByName(void* stmtp, void** bindp, void* errhp, const unsigned char* placeholder,
-                  int32_t len, void* value, int32_t size, uint16_t dty, void* ind,
-                  uint16_t* alen, uint16_t*, uint32_t, uint32_t*, uint32_t) {
+                  int32_t len, void* value, int32_t size, uint16_t dty, void* ind, uint16_t* alen,
+                  uint16_t*, uint32_t, uint32_t*, uint32_t) {
   Stmt* st = As<Stmt>(stmtp, kStmt);
   if (!st) return kInvalid;
   std::string name(reinterpret_cast<const char*>(placeholder), static_cast<size_t>(len));
@@ -478,8 +520,7 @@ int OCIStmtExecute(void* svchp, void* stmtp, void* errhp, uint32_t iters, uint32
     if (!bound) return Fail(errhp, 1008, "not all variables bound");
   }
   for (const BindH* b : st->binds) Log("bind " + b->name + "=" + DescribeBind(*b));
-  Log("execute iters=" + std::to_string(iters) + " mode=" + std::to_string(mode) + ": " +
-      st->sql);
+  Log("execute iters=" + std::to_string(iters) + " mode=" + std::to_string(mode) + ": " + st->sql);
   if (st->sql.find("NO_SUCH_TABLE") != std::string::npos) {
     return Fail(errhp, 942, "table or view does not exist");
   }
@@ -499,7 +540,8 @@ int OCIStmtExecute(void* svchp, void* stmtp, void* errhp, uint32_t iters, uint32
                                               : std::string(static_cast<char*>(b->value), *b->alen);
       v = Upper(v);
       if (static_cast<int32_t>(v.size()) > b->size) {
-        return Fail(errhp, 6502, "PL/SQL: numeric or value error: character string buffer too small");
+        return Fail(errhp, 6502,
+                    "PL/SQL: numeric or value error: character string buffer too small");
       }
       std::memcpy(b->value, v.data(), v.size());
       *b->alen = static_cast<uint16_t>(v.size());
@@ -528,9 +570,8 @@ int OCIParamGet(const void* h, uint32_t type, void* errhp, void** parmdpp, uint3
   return kSuccess;
 }
 
-int OCIDefineByPos(void* stmtp, void** defnp, void* errhp, uint32_t pos, void* value,
-                   int32_t size, uint16_t dty, void* ind, uint16_t* rlen, uint16_t* rcode,
-                   uint32_t) {
+int OCIDefineByPos(void* stmtp, void** defnp, void* errhp, uint32_t pos, void* value, int32_t size,
+                   uint16_t dty, void* ind, uint16_t* rlen, uint16_t* rcode, uint32_t) {
   Stmt* st = As<Stmt>(stmtp, kStmt);
   if (!st) return kInvalid;
   if (pos < 1 || pos > kColumnCount) return Fail(errhp, 1007, "variable not in select list");

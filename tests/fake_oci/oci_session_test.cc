@@ -88,9 +88,9 @@ TEST_F(OracleBackend, SelectBindsEachTypeAndReadsEachColumnType) {
   q->Open();
 
   const std::string log = FakeLog();
-  for (const char* bind : {"bind A=int:42", "bind B=double:2.5", "bind C=text:Ação", "bind D=null",
-                           "bind E=date:2024-03-05 10:20:30", "bind F=date:2024-03-05 00:00:00",
-                           "bind G=null"}) {
+  for (const char* bind :
+       {"bind A=int:42", "bind B=double:2.5", "bind C=text:Ação", "bind D=null",
+        "bind E=date:2024-03-05 10:20:30", "bind F=date:2024-03-05 00:00:00", "bind G=null"}) {
     EXPECT_THAT(log, HasSubstr(std::string(bind) + "\n"));
   }
   EXPECT_THAT(log, HasSubstr("execute iters=0 mode=0:"));  // a query never commits

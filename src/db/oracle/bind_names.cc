@@ -12,11 +12,16 @@ bool IsNameChar(char c) {
 
 char Closer(char c) {
   switch (c) {
-    case '[': return ']';
-    case '{': return '}';
-    case '<': return '>';
-    case '(': return ')';
-    default: return c;
+    case '[':
+      return ']';
+    case '{':
+      return '}';
+    case '<':
+      return '>';
+    case '(':
+      return ')';
+    default:
+      return c;
   }
 }
 

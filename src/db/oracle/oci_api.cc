@@ -15,7 +15,8 @@ template <typename Fn>
 bool Resolve(const OciLibrary& lib, const char* name, Fn& fn, std::string& error) {
   fn = reinterpret_cast<Fn>(lib.Symbol(name));
   if (!fn && error.empty()) {
-    error = std::string("The Oracle client library has no ") + name + "; it is not a usable OCI client";
+    error =
+        std::string("The Oracle client library has no ") + name + "; it is not a usable OCI client";
   }
   return fn != nullptr;
 }

@@ -38,19 +38,19 @@ constexpr uint32_t kOciHtypeSession = 9;
 constexpr uint32_t kOciDtypeParam = 53;
 
 // Attributes (ids are reused across handle types).
-constexpr uint32_t kOciAttrDataSize = 1;   // param, ub2
-constexpr uint32_t kOciAttrDataType = 2;   // param, ub2
-constexpr uint32_t kOciAttrName = 4;       // param, text + ub4 length
-constexpr uint32_t kOciAttrPrecision = 5;  // param, sb2
-constexpr uint32_t kOciAttrScale = 6;      // param, sb1
-constexpr uint32_t kOciAttrServer = 6;     // svcctx
-constexpr uint32_t kOciAttrSession = 7;    // svcctx
-constexpr uint32_t kOciAttrRowCount = 9;   // stmt, ub4
+constexpr uint32_t kOciAttrDataSize = 1;       // param, ub2
+constexpr uint32_t kOciAttrDataType = 2;       // param, ub2
+constexpr uint32_t kOciAttrName = 4;           // param, text + ub4 length
+constexpr uint32_t kOciAttrPrecision = 5;      // param, sb2
+constexpr uint32_t kOciAttrScale = 6;          // param, sb1
+constexpr uint32_t kOciAttrServer = 6;         // svcctx
+constexpr uint32_t kOciAttrSession = 7;        // svcctx
+constexpr uint32_t kOciAttrRowCount = 9;       // stmt, ub4
 constexpr uint32_t kOciAttrPrefetchRows = 11;  // stmt, ub4
 constexpr uint32_t kOciAttrParamCount = 18;    // stmt, ub4
 constexpr uint32_t kOciAttrUsername = 22;
 constexpr uint32_t kOciAttrPassword = 23;
-constexpr uint32_t kOciAttrStmtType = 24;  // stmt, ub2
+constexpr uint32_t kOciAttrStmtType = 24;   // stmt, ub2
 constexpr uint32_t kOciAttrCharSize = 286;  // param, ub2
 
 // Statement types.
@@ -93,16 +93,16 @@ extern "C" {
 using OciEnvNlsCreateFn = int (*)(void** envp, uint32_t mode, void* ctxp,
                                   void* (*malocfp)(void*, size_t),
                                   void* (*ralocfp)(void*, void*, size_t),
-                                  void (*mfreefp)(void*, void*), size_t xtramem_sz,
-                                  void** usrmempp, uint16_t charset, uint16_t ncharset);
+                                  void (*mfreefp)(void*, void*), size_t xtramem_sz, void** usrmempp,
+                                  uint16_t charset, uint16_t ncharset);
 using OciHandleAllocFn = int (*)(const void* parent, void** hndlpp, uint32_t type,
                                  size_t xtramem_sz, void** usrmempp);
 using OciHandleFreeFn = int (*)(void* hndlp, uint32_t type);
 using OciDescriptorFreeFn = int (*)(void* descp, uint32_t type);
 using OciAttrGetFn = int (*)(const void* trgthndlp, uint32_t trghndltyp, void* attributep,
                              uint32_t* sizep, uint32_t attrtype, void* errhp);
-using OciAttrSetFn = int (*)(void* trgthndlp, uint32_t trghndltyp, void* attributep,
-                             uint32_t size, uint32_t attrtype, void* errhp);
+using OciAttrSetFn = int (*)(void* trgthndlp, uint32_t trghndltyp, void* attributep, uint32_t size,
+                             uint32_t attrtype, void* errhp);
 using OciErrorGetFn = int (*)(void* hndlp, uint32_t recordno, unsigned char* sqlstate,
                               int32_t* errcodep, unsigned char* bufp, uint32_t bufsiz,
                               uint32_t type);
@@ -112,17 +112,16 @@ using OciServerDetachFn = int (*)(void* srvhp, void* errhp, uint32_t mode);
 using OciSessionBeginFn = int (*)(void* svchp, void* errhp, void* usrhp, uint32_t credt,
                                   uint32_t mode);
 using OciSessionEndFn = int (*)(void* svchp, void* errhp, void* usrhp, uint32_t mode);
-using OciStmtPrepare2Fn = int (*)(void* svchp, void** stmtp, void* errhp,
-                                  const unsigned char* stmt, uint32_t stmt_len,
-                                  const unsigned char* key, uint32_t key_len, uint32_t language,
-                                  uint32_t mode);
+using OciStmtPrepare2Fn = int (*)(void* svchp, void** stmtp, void* errhp, const unsigned char* stmt,
+                                  uint32_t stmt_len, const unsigned char* key, uint32_t key_len,
+                                  uint32_t language, uint32_t mode);
 using OciStmtReleaseFn = int (*)(void* stmtp, void* errhp, const unsigned char* key,
                                  uint32_t key_len, uint32_t mode);
 using OciBindByNameFn = int (*)(void* stmtp, void** bindp, void* errhp,
-                                const unsigned char* placeholder, int32_t placeh_len,
-                                void* valuep, int32_t value_sz, uint16_t dty, void* indp,
-                                uint16_t* alenp, uint16_t* rcodep, uint32_t maxarr_len,
-                                uint32_t* curelep, uint32_t mode);
+                                const unsigned char* placeholder, int32_t placeh_len, void* valuep,
+                                int32_t value_sz, uint16_t dty, void* indp, uint16_t* alenp,
+                                uint16_t* rcodep, uint32_t maxarr_len, uint32_t* curelep,
+                                uint32_t mode);
 using OciStmtExecuteFn = int (*)(void* svchp, void* stmtp, void* errhp, uint32_t iters,
                                  uint32_t rowoff, const void* snap_in, void* snap_out,
                                  uint32_t mode);

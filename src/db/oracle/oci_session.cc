@@ -26,7 +26,8 @@ constexpr uint32_t kPrefetchRows = 100;
   if (rc == kOciInvalidHandle) throw Exception(std::string("OCI: invalid handle in ") + call);
   int32_t code = 0;
   unsigned char buf[kOciErrorMaxMsgSize2] = {};
-  if (!err || oci.ErrorGet(err, 1, nullptr, &code, buf, sizeof buf, kOciHtypeError) != kOciSuccess) {
+  if (!err ||
+      oci.ErrorGet(err, 1, nullptr, &code, buf, sizeof buf, kOciHtypeError) != kOciSuccess) {
     throw Exception(std::string("OCI: ") + call + " failed with status " + std::to_string(rc));
   }
   std::string text(reinterpret_cast<const char*>(buf));
@@ -43,8 +44,8 @@ void Check(const OciApi& oci, int rc, void* err, const char* call) {
 
 OciDate ToOciDate(DateTime dt) {
   const CivilTime c = dt.civil();
-  return OciDate{static_cast<int16_t>(c.year), static_cast<uint8_t>(c.month),
-                 static_cast<uint8_t>(c.day),  static_cast<uint8_t>(c.hour),
+  return OciDate{static_cast<int16_t>(c.year),   static_cast<uint8_t>(c.month),
+                 static_cast<uint8_t>(c.day),    static_cast<uint8_t>(c.hour),
                  static_cast<uint8_t>(c.minute), static_cast<uint8_t>(c.second)};
 }
 
@@ -112,10 +113,9 @@ class Statement {
   Statement(Connection& conn, const std::string& sql) : conn_(conn) {
     const OciApi& oci = *conn.oci;
     Check(oci,
-          oci.StmtPrepare2(conn.svc, &stmt_, conn.err,
-                           reinterpret_cast<const unsigned char*>(sql.data()),
-                           static_cast<uint32_t>(sql.size()), nullptr, 0, kOciNtvSyntax,
-                           kOciDefault),
+          oci.StmtPrepare2(
+              conn.svc, &stmt_, conn.err, reinterpret_cast<const unsigned char*>(sql.data()),
+              static_cast<uint32_t>(sql.size()), nullptr, 0, kOciNtvSyntax, kOciDefault),
           conn.err, "OCIStmtPrepare2");
   }
   Statement(const Statement&) = delete;
@@ -301,8 +301,8 @@ void FetchAll(Connection& conn, void* stmt, ResultSet& out) {
     }
     void* define = nullptr;
     Check(oci,
-          oci.DefineByPos(stmt, &define, err, pos, buf, size, dty, &col.ind, &col.rlen,
-                          &col.rcode, kOciDefault),
+          oci.DefineByPos(stmt, &define, err, pos, buf, size, dty, &col.ind, &col.rlen, &col.rcode,
+                          kOciDefault),
           err, "OCIDefineByPos");
   }
   for (;;) {
@@ -360,8 +360,8 @@ class OciQuery : public Query {
       if (type == kOciStmtUpdate || type == kOciStmtDelete || type == kOciStmtInsert ||
           type == kOciStmtMerge) {
         uint32_t rows = 0;
-        Check(oci, oci.AttrGet(stmt.get(), kOciHtypeStmt, &rows, nullptr, kOciAttrRowCount,
-                               conn.err),
+        Check(oci,
+              oci.AttrGet(stmt.get(), kOciHtypeStmt, &rows, nullptr, kOciAttrRowCount, conn.err),
               conn.err, "OCIAttrGet");
         *affected = rows;
       }
