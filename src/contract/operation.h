@@ -6,6 +6,10 @@
 // read that one table. The types of the parameters and the result are deduced
 // from the implementing function, so they cannot disagree with it.
 //
+// One operation per statement, wire names as a braced list in parameter order:
+//   p.operations.push_back(query_op("Pesquisar", &PesquisarMarca, {"Codigo_Marca"}));
+//   p.operations.push_back(planned_op<TResultadoMarca, int32_t>("Pesquisar", {"Codigo_Marca"}));
+//
 // Two kinds of operations (the frame around both is the host's):
 //  - a query operation: its result class is built over the call's connection
 //    and its query method does the work (`query_op`);
@@ -13,7 +17,6 @@
 //    gets the connection (`status_op`).
 #pragma once
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <stdexcept>
