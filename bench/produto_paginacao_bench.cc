@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "catalog/produto.h"
-#include "contract/port_types/port_types.h"
+#include "service/port_types.h"
 #include "contract/response_writer.h"
 #include "db/connection.h"
 #include "db/session_pool.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "contract/operation.h"
+#include "service/port_types.h"
 #include "support/http_client.h"
 #include "support/service.h"
 

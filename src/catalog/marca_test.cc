@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "contract/port_types/port_types.h"
+#include "service/port_types.h"
 #include "db/connection_test_fixture.h"
 #include "host/operation_frame.h"
 

@@ -1,5 +1,7 @@
 #include "contract/envelope_reader.h"
 
+#include "contract/date_time.h"
+
 #include <charconv>
 #include <cmath>
 #include <limits>

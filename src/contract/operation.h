@@ -81,9 +81,6 @@ struct PortType {
   }
 };
 
-// The eleven port types in registration order.
-const std::vector<const PortType*>& registered_port_types();
-
 namespace op_detail {
 
 template <class T>

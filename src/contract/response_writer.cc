@@ -1,5 +1,7 @@
 #include "contract/response_writer.h"
 
+#include "contract/date_time.h"
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>

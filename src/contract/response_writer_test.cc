@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "contract/date_time.h"
 #include "contract/status_wire.h"
 #include "contract/testing/scoped_time_zone.h"
 #include "contract/types/estoque.h"

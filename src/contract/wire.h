@@ -22,7 +22,7 @@
 #include <variant>
 #include <vector>
 
-#include "contract/date_time.h"
+#include "base/date_time.h"
 
 namespace qk {
 

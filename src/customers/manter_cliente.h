@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "contract/date_time.h"
+#include "base/date_time.h"
 #include "contract/operation.h"
 #include "contract/types/cliente.h"
 #include "db/connection.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "contract/date_time.h"
+#include "base/date_time.h"
 
 namespace qk::db {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "contract/date_time.h"
+#include "base/date_time.h"
 #include "db/sqlite/errors.h"
 
 namespace qk::embedded_erp::erp_sql {

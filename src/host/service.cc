@@ -1,6 +1,7 @@
 #include "host/service.h"
 
 #include "host/process_info.h"
+#include "service/port_types.h"
 
 namespace qk::host {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "contract/date_time.h"
+#include "base/date_time.h"
 #include "contract/operation.h"
 
 namespace qk::orders {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "contract/date_time.h"
+#include "base/date_time.h"
 
 namespace qk {
 

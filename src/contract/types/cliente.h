@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "contract/date_time.h"
+#include "base/date_time.h"
 #include "contract/types/resultado.h"
 #include "contract/types/tipos_globais.h"
 #include "contract/wire.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "contract/date_time.h"
+#include "base/date_time.h"
 #include "db/sqlite/utf8.h"
 #include "db/value.h"
 

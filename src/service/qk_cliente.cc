@@ -1,8 +1,8 @@
 // QK_Cliente: customers: queries and registration.
-#include "contract/port_types/port_types.h"
 #include "contract/types/cliente.h"
 #include "customers/consulta_clientes.h"
 #include "customers/manter_cliente.h"
+#include "service/port_types.h"
 
 namespace qk {
 

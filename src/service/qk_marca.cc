@@ -3,8 +3,8 @@
 #include <string>
 
 #include "catalog/marca.h"
-#include "contract/port_types/port_types.h"
 #include "contract/types/hierarquia.h"
+#include "service/port_types.h"
 
 namespace qk {
 

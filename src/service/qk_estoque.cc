@@ -4,7 +4,7 @@
 #include <string>
 
 #include "catalog/estoque.h"
-#include "contract/port_types/port_types.h"
+#include "service/port_types.h"
 
 namespace qk {
 

@@ -2,8 +2,8 @@
 #include <cstdint>
 #include <string>
 
-#include "contract/date_time.h"
-#include "contract/port_types/port_types.h"
+#include "base/date_time.h"
+#include "service/port_types.h"
 #include "contract/status_wire.h"
 #include "contract/types/doc_eletronico.h"
 #include "contract/types/retorno_postagem.h"

@@ -1,4 +1,4 @@
-#include "contract/port_types/port_types.h"
+#include "service/port_types.h"
 
 namespace qk {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "catalog/filial.h"
-#include "contract/port_types/port_types.h"
+#include "service/port_types.h"
 
 namespace qk {
 

@@ -2,6 +2,8 @@
 // operations. registered_port_types() lists them in registration order.
 #pragma once
 
+#include <vector>
+
 #include "contract/operation.h"
 
 namespace qk {
@@ -17,5 +19,8 @@ const PortType& port_type_QK_Estoque();
 const PortType& port_type_QK_Preco();
 const PortType& port_type_QK_Filial();
 const PortType& port_type_QK_Pedido();
+
+// The eleven port types in registration order.
+const std::vector<const PortType*>& registered_port_types();
 
 }  // namespace qk

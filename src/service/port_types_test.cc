@@ -1,5 +1,7 @@
 // The operation tables against the published contract: port types, units,
 // operations, result classes and the wire classes they reach.
+#include "service/port_types.h"
+
 #include <gtest/gtest.h>
 #include <strings.h>
 
