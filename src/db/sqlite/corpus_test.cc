@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -24,8 +23,7 @@ struct Statement {
 };
 
 std::vector<Statement> LoadCorpus() {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "testdata/erp_statements.sql";
-  std::ifstream in(path);
+  std::ifstream in(QK_CORPUS_FILE);
   std::vector<Statement> out;
   std::string line;
   while (std::getline(in, line)) {
