@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "host/request_deadline.h"
 #include "host/router.h"
 
 struct MHD_Daemon;
@@ -19,7 +21,12 @@ struct ServeOptions {
   unsigned threads = 0;            // 0: one per core
   size_t max_body = kMaxRequestBody;
   unsigned connection_timeout_s = 30;  // idle keep-alive and slow clients
-  unsigned max_connections = 1000;
+  // Slow clients: the time a connection has to deliver each whole request
+  // (headers and body), the connections one address may hold, and the limit
+  // for all, kept well above one address's share.
+  unsigned request_deadline_s = 20;
+  unsigned max_connections_per_address = 100;
+  unsigned max_connections = 2000;
 };
 
 class HttpServer {
@@ -43,6 +50,7 @@ class HttpServer {
 
   const Router& router_;
   const ServeOptions options_;
+  std::unique_ptr<RequestDeadline> deadline_;
   MHD_Daemon* daemon_ = nullptr;
   uint16_t bound_port_ = 0;
 };
