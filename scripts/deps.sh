@@ -6,6 +6,7 @@ PACKAGES=(
   libpugixml-dev libmicrohttpd-dev libsqlite3-dev libcli11-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 curl php-cli php-soap python3-zeep python3-suds wrk
+  clang-14 libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
