@@ -48,6 +48,7 @@ async def one(index, stop):
             stats["closed_by_server"] += 1
         finally:
             writer.close()
+        await asyncio.sleep(1)  # a slow client comes back slowly too
 
 
 async def main():
