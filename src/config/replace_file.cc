@@ -1,6 +1,7 @@
 #include "config/replace_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -37,7 +38,11 @@ void ReplaceFile(const std::string& path, std::string_view data) {
   } while (fd < 0 && errno == EEXIST);  // a name left by a process that died
   if (fd < 0) Fail("Cannot create", path, errno);
 
+  // The new file keeps the old one's permissions (the start-up file holds a
+  // password and may be readable by its owner alone).
   int error = 0;
+  struct stat old {};
+  if (::stat(path.c_str(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0) error = errno;
   for (size_t done = 0; done < data.size() && error == 0;) {
     const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
     if (n < 0 && errno != EINTR) error = errno;

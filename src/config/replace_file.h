@@ -8,7 +8,8 @@ namespace qk::config {
 
 // Writes `data` to a new file beside `path` and renames it over `path`: a
 // reader sees the old content or the new one, never a mix or a cut file, and
-// two writers that finish together leave one of their files whole. When any
+// two writers that finish together leave one of their files whole. The new
+// file keeps the permissions of the one it replaces. When any
 // step fails the temporary file is removed, `path` keeps what it held, and
 // EInOutError names `path` and the reason.
 //

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
@@ -56,6 +57,16 @@ TEST(ReplaceFile, AFailedWriteLeavesTheOldFileAsItWas) {
   ReplaceFile(dir / "dump_", "new");
   EXPECT_EQ(dir.Read("dump_"), "new");
   EXPECT_EQ(FilesIn(dir.path()), 1u);
+}
+
+TEST(ReplaceFile, KeepsTheOldFilesPermissions) {
+  TestFolder dir;
+  dir.Write("Arquivo_Dados_Banco.ini", "[BANCO]\r\nSENHA=x\r\n");
+  ::chmod((dir / "Arquivo_Dados_Banco.ini").c_str(), 0600);
+  ReplaceFile(dir / "Arquivo_Dados_Banco.ini", "[BANCO]\r\nSENHA=y\r\n");
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "Arquivo_Dados_Banco.ini").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 // Two writers with different content and a reader, all at once: the reader
