@@ -111,18 +111,18 @@ class DocumentWsdlWriter {
     const std::string name = pt_.name;
     const std::string ns = pt_.namespace_uri();
     out_ += "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
-    // No default namespace: element="return" must name the element of no
-    // namespace.
-    out_ += "<wsdl:definitions xmlns:wsdl=\"http://schemas.xmlsoap.org/wsdl/\"";
+    // Neither a default namespace nor a target namespace: element="return"
+    // names the element of no namespace. The messages, port type and binding
+    // are of no namespace too, named without prefix. The explicit xmlns=""
+    // changes nothing for XML; it keeps Node's soap, which reads an
+    // unprefixed name by the first target namespace it meets, on no
+    // namespace too.
+    out_ += "<wsdl:definitions xmlns=\"\" xmlns:wsdl=\"http://schemas.xmlsoap.org/wsdl/\"";
     out_ += " xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"";
     out_ += " xmlns:soap=\"http://schemas.xmlsoap.org/wsdl/soap/\"";
-    out_ += " xmlns:tns=\"";
-    out_ += kTargetNamespace;
-    out_ += "\" xmlns:op=\"" + ns + "\"";
+    out_ += " xmlns:op=\"" + ns + "\"";
     types_.AppendNamespaceDeclarations(out_);
-    out_ += " name=\"" + name + "service\" targetNamespace=\"";
-    out_ += kTargetNamespace;
-    out_ += "\">\n";
+    out_ += " name=\"" + name + "service\">\n";
 
     out_ += "  <wsdl:types>\n";
     WriteOperationElements();
@@ -131,29 +131,29 @@ class DocumentWsdlWriter {
     out_ += "  </wsdl:types>\n";
 
     for (size_t i = 0; i < pt_.operations.size(); ++i) {
-      const std::string base = std::string(pt_.operations[i].name) + std::to_string(i);
-      out_ += "  <wsdl:message name=\"" + base + "Request\">\n";
-      out_ +=
-          "    <wsdl:part name=\"parameters\" element=\"op:" + std::string(pt_.operations[i].name) +
-          "\"/>\n";
-      out_ += "  </wsdl:message>\n";
-      out_ += "  <wsdl:message name=\"" + base + "Response\">\n";
-      out_ += "    <wsdl:part name=\"return\" element=\"return\"/>\n";
+      const std::string op = pt_.operations[i].name;
+      out_ += "  <wsdl:message name=\"" + op + std::to_string(i) + "Request\">\n";
+      out_ += "    <wsdl:part name=\"parameters\" element=\"op:" + op + "\"/>\n";
       out_ += "  </wsdl:message>\n";
     }
+    // Every answer is the one message "return": a client that looks the
+    // Body's child up as a message name finds it (Node's soap does).
+    out_ += "  <wsdl:message name=\"return\">\n";
+    out_ += "    <wsdl:part name=\"return\" element=\"return\"/>\n";
+    out_ += "  </wsdl:message>\n";
 
     out_ += "  <wsdl:portType name=\"" + name + "\">\n";
     for (size_t i = 0; i < pt_.operations.size(); ++i) {
       const std::string op = pt_.operations[i].name;
       const std::string idx = std::to_string(i);
       out_ += "    <wsdl:operation name=\"" + op + "\">\n";
-      out_ += "      <wsdl:input message=\"tns:" + op + idx + "Request\"/>\n";
-      out_ += "      <wsdl:output message=\"tns:" + op + idx + "Response\"/>\n";
+      out_ += "      <wsdl:input message=\"" + op + idx + "Request\"/>\n";
+      out_ += "      <wsdl:output message=\"return\"/>\n";
       out_ += "    </wsdl:operation>\n";
     }
     out_ += "  </wsdl:portType>\n";
 
-    out_ += "  <wsdl:binding name=\"" + name + "binding\" type=\"tns:" + name + "\">\n";
+    out_ += "  <wsdl:binding name=\"" + name + "binding\" type=\"" + name + "\">\n";
     out_ +=
         "    <soap:binding style=\"document\" "
         "transport=\"http://schemas.xmlsoap.org/soap/http\"/>\n";
@@ -168,7 +168,7 @@ class DocumentWsdlWriter {
     out_ += "  </wsdl:binding>\n";
 
     out_ += "  <wsdl:service name=\"" + name + "service\">\n";
-    out_ += "    <wsdl:port name=\"" + name + "Port\" binding=\"tns:" + name + "binding\">\n";
+    out_ += "    <wsdl:port name=\"" + name + "Port\" binding=\"" + name + "binding\">\n";
     out_ += "      <soap:address location=\"";
     append_xml_escaped(out_, address_);
     out_ += "\"/>\n";
@@ -179,8 +179,6 @@ class DocumentWsdlWriter {
   }
 
  private:
-  static constexpr const char* kTargetNamespace = "http://tempuri.org/";
-
   // The QName of the type that every source fits: the one type they share,
   // or a new type `name` in the schema without namespace.
   std::string TypeFor(const std::vector<Source>& sources, const std::string& name) {
@@ -229,10 +227,9 @@ class DocumentWsdlWriter {
     out_ += "    </xs:schema>\n";
   }
 
-  // The answer's "return" and the merged types, in no namespace (xmlns=""
-  // so that their unprefixed names are not read as WSDL names).
+  // The answer's "return" and the merged types, in no namespace.
   void WriteReturnSchema() {
-    out_ += "    <xs:schema xmlns=\"\">\n";
+    out_ += "    <xs:schema>\n";
     for (const std::string& ns : imports_) out_ += "      <xs:import namespace=\"" + ns + "\"/>\n";
     if (!return_type_.empty())
       out_ += "      <xs:element name=\"return\" type=\"" + return_type_ + "\"/>\n";

@@ -143,13 +143,14 @@ TEST(DocumentWsdlTest, LiteralBindingOverOperationElementsAndOneReturnElement) {
                                       std::string("Nome ") + kXs + "string",
                                       "Tipo {urn:uTiposTeste}ETesteTipo"}));
 
-  // Every answer: the element "return" of no namespace.
-  for (pugi::xml_node m : wsdl.Find("/wsdl:definitions").children("wsdl:message")) {
-    const std::string name = m.attribute("name").value();
-    if (name.size() < 8 || name.substr(name.size() - 8) != "Response") continue;
-    const pugi::xml_node part = m.child("wsdl:part");
-    EXPECT_EQ(DocumentWsdl::Resolve(part, part.attribute("element").value()), "{}return") << name;
-  }
+  // Every answer: the one message "return", the element "return" of no
+  // namespace.
+  for (pugi::xml_node op : wsdl.Find("/wsdl:definitions/wsdl:portType").children("wsdl:operation"))
+    EXPECT_STREQ(op.child("wsdl:output").attribute("message").value(), "return");
+  const pugi::xml_node answer =
+      wsdl.Find("/wsdl:definitions/wsdl:message[@name='return']/wsdl:part");
+  EXPECT_EQ(DocumentWsdl::Resolve(answer, answer.attribute("element").value()), "{}return");
+  EXPECT_FALSE(wsdl.Find("/wsdl:definitions").attribute("targetNamespace"));
   const pugi::xml_node ret = wsdl.Find(
       "/wsdl:definitions/wsdl:types/xs:schema[not(@targetNamespace)]/xs:element[@name='return']");
   ASSERT_TRUE(ret) << wsdl.xml();
