@@ -124,6 +124,12 @@ class DocumentWsdlWriter {
     types_.AppendNamespaceDeclarations(out_);
     out_ += " name=\"" + name + "service\">\n";
 
+    // JAX-WS would make each answer's members separate out-parameters of a
+    // void method, whose unqualified "return" its runtime then fails to
+    // find; this embedded customization makes wsimport's methods return the
+    // answer's class. Other clients skip the element.
+    out_ += "  <jaxws:bindings xmlns:jaxws=\"http://java.sun.com/xml/ns/jaxws\">"
+            "<jaxws:enableWrapperStyle>false</jaxws:enableWrapperStyle></jaxws:bindings>\n";
     out_ += "  <wsdl:types>\n";
     WriteOperationElements();
     WriteReturnSchema();
