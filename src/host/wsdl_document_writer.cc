@@ -128,8 +128,9 @@ class DocumentWsdlWriter {
     // void method, whose unqualified "return" its runtime then fails to
     // find; this embedded customization makes wsimport's methods return the
     // answer's class. Other clients skip the element.
-    out_ += "  <jaxws:bindings xmlns:jaxws=\"http://java.sun.com/xml/ns/jaxws\">"
-            "<jaxws:enableWrapperStyle>false</jaxws:enableWrapperStyle></jaxws:bindings>\n";
+    out_ +=
+        "  <jaxws:bindings xmlns:jaxws=\"http://java.sun.com/xml/ns/jaxws\">"
+        "<jaxws:enableWrapperStyle>false</jaxws:enableWrapperStyle></jaxws:bindings>\n";
     out_ += "  <wsdl:types>\n";
     WriteOperationElements();
     WriteReturnSchema();
@@ -210,7 +211,15 @@ class DocumentWsdlWriter {
   }
 
   void WriteOperationElements() {
-    out_ += "    <xs:schema targetNamespace=\"" + pt_.namespace_uri() + "\">\n";
+    // JAXB names Java properties after the members with their underscores
+    // dropped, which makes "peso_bruto" and "PesoBruto" of one class
+    // collide; keeping the underscores keeps every class generable.
+    out_ += "    <xs:schema targetNamespace=\"" + pt_.namespace_uri() +
+            "\" xmlns:jaxb=\"http://java.sun.com/xml/ns/jaxb\" jaxb:version=\"2.1\">\n";
+    out_ +=
+        "      <xs:annotation><xs:appinfo>"
+        "<jaxb:globalBindings underscoreBinding=\"asCharInWord\"/>"
+        "</xs:appinfo></xs:annotation>\n";
     std::vector<std::string> imports;
     for (const Operation& op : pt_.operations)
       for (const Param& p : op.params)
