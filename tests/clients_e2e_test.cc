@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -222,6 +223,46 @@ TEST(ClientStepsTest, EveryOperationIsCalled) {
   EXPECT_EQ(called, all);
 }
 
+// The comparison accepts a client's own spelling of a value (1.0 for 1, an
+// instant in another zone) and nothing else.
+TEST(CompareWithRawTest, SameValuesInTheClientsSpellingOnly) {
+  const Operation& op = *port_type_QK_Pedido().find("PesquisarSituacaoPedido");
+  const std::string raw =
+      "<S:Envelope xmlns:S='http://schemas.xmlsoap.org/soap/envelope/'><S:Body><return>"
+      "<StatusRetorno><Codigo>0</Codigo><Mensagem>OK</Mensagem></StatusRetorno>"
+      "<Dados><numero_pedido>1000</numero_pedido><serie> </serie><status>Faturado</status>"
+      "<data>2024-05-10T14:30:00.000-03:00</data></Dados></return></S:Body></S:Envelope>";
+  const std::map<std::string, std::string> exact = {
+      {"StatusRetorno.Codigo", "0"},     {"StatusRetorno.Mensagem", "\"OK\""},
+      {"Dados.numero_pedido", "1000.0"}, {"Dados.serie", "\" \""},
+      {"Dados.status", "\"Faturado\""},  {"Dados.data", "\"2024-05-10T17:30:00Z\""}};
+  const struct {
+    const char* path;
+    const char* value;  // nullptr: left out
+    const char* diff;   // "" when still exact
+  } cases[] = {
+      {"Dados.numero_pedido", "\"1000\"", ""},
+      {"Dados.data", "\"2024-05-10T14:30:00-03:00\"", ""},
+      {"Dados.numero_pedido", "1000.5", "Dados.numero_pedido: 1000.5 (raw 1000)\n"},
+      {"Dados.serie", "\"\"", "Dados.serie: \"\" (raw  )\n"},
+      {"Dados.serie", nullptr, "Dados.serie: missing (raw  )\n"},
+      {"Dados.data", "\"2024-05-10T14:30:00Z\"",
+       "Dados.data: \"2024-05-10T14:30:00Z\" (raw 2024-05-10T14:30:00.000-03:00)\n"},
+      {"Dados.mensagem", "\"x\"", "Dados.mensagem: \"x\" not in the raw answer\n"},
+  };
+  ClientAnswer answer{"QK_Pedido", "PesquisarSituacaoPedido", raw, "", "", exact};
+  EXPECT_EQ(testing::CompareWithRaw(op, answer), "");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + " " + (c.value ? c.value : "absent"));
+    ClientAnswer changed = answer;
+    if (c.value)
+      changed.values[c.path] = c.value;
+    else
+      changed.values.erase(c.path);
+    EXPECT_EQ(testing::CompareWithRaw(op, changed), c.diff);
+  }
+}
+
 std::string Script(const std::string& name) {
   return std::string(QK_TESTS_DIR) + "/clients/" + name;
 }
@@ -268,6 +309,26 @@ const Client kClients[] = {
        return RunClient({"/usr/bin/java", "-cp",
                          "/usr/share/java/jaxws-tools.jar:" + JaxWsDriverClasses(), "JaxWsCalls",
                          url, steps, stubs});
+     }},
+    {"php_soapclient",
+     [](const std::string& url, const std::string& steps, const std::string&) {
+       return RunClient({"/usr/bin/php", Script("php_calls.php"), url, steps});
+     }},
+    {"zeep",
+     [](const std::string& url, const std::string& steps, const std::string&) {
+       return RunClient({"/usr/bin/python3", Script("zeep_calls.py"), url, steps, "rpc"});
+     }},
+    {"zeep_document",
+     [](const std::string& url, const std::string& steps, const std::string&) {
+       return RunClient({"/usr/bin/python3", Script("zeep_calls.py"), url, steps, "document"});
+     }},
+    {"suds",
+     [](const std::string& url, const std::string& steps, const std::string&) {
+       return RunClient({"/usr/bin/python3", Script("suds_calls.py"), url, steps});
+     }},
+    {"soaplite",
+     [](const std::string& url, const std::string& steps, const std::string&) {
+       return RunClient({"/usr/bin/perl", Script("soaplite_calls.pl"), url, steps});
      }},
 };
 
