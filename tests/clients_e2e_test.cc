@@ -332,6 +332,8 @@ const Client kClients[] = {
      }},
 };
 
+void PrintTo(const Client& client, std::ostream* out) { *out << client.name; }
+
 class EveryClientTest : public ::testing::TestWithParam<Client> {};
 
 TEST_P(EveryClientTest, ReadsEveryOperationAsTheRawAnswerHasIt) {

@@ -6,11 +6,15 @@
 //
 //  - each operation's input is one element named after the operation, in the
 //    port type's namespace, with the parameters as unqualified children;
-//  - every output is the one global element "return" of a schema without
-//    target namespace (the answer's "return" is unqualified, directly under
-//    Body). Its type is the port's result class, or, where the port answers
-//    several result classes, one type that every answer fits: the union of
-//    their members, each optional, merged the same way down to the items.
+//  - every output is the one message "return", whose part is the global
+//    element "return" of a schema without target namespace (the answer's
+//    "return" is unqualified, directly under Body). Its type is the port's
+//    result class, or, where the port answers several result classes, one
+//    type that every answer fits: the union of their members, each optional,
+//    merged the same way down to the items;
+//  - the document has no target namespace, so that unprefixed names are of
+//    no namespace for every reader, and it carries the customizations that
+//    make JAX-WS's wsimport generate usable stubs.
 #pragma once
 
 #include <string>
