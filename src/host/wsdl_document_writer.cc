@@ -132,9 +132,9 @@ class DocumentWsdlWriter {
         "  <jaxws:bindings xmlns:jaxws=\"http://java.sun.com/xml/ns/jaxws\">"
         "<jaxws:enableWrapperStyle>false</jaxws:enableWrapperStyle></jaxws:bindings>\n";
     out_ += "  <wsdl:types>\n";
-    WriteOperationElements();
+    types_.AppendSchemas(out_, true);
     WriteReturnSchema();
-    types_.AppendSchemas(out_);
+    WriteOperationElements();
     out_ += "  </wsdl:types>\n";
 
     for (size_t i = 0; i < pt_.operations.size(); ++i) {

@@ -1,5 +1,7 @@
 #include "host/wsdl_schema.h"
 
+#include <functional>
+
 #include "contract/response_writer.h"
 
 namespace qk::host {
@@ -104,8 +106,26 @@ void WsdlTypes::AppendNamespaceDeclarations(std::string& out) {
   }
 }
 
-void WsdlTypes::AppendSchemas(std::string& out) {
-  for (const Schema& s : schemas_) {
+void WsdlTypes::AppendSchemas(std::string& out, bool imports_first) {
+  std::vector<const Schema*> order;
+  for (const Schema& s : schemas_) order.push_back(&s);
+  if (imports_first) {
+    // Depth first over the imports; a cycle (none among the service's
+    // units) keeps the order met.
+    std::vector<const Schema*> sorted;
+    std::set<std::string> done;
+    std::function<void(const Schema&)> visit = [&](const Schema& s) {
+      if (!done.insert(s.ns).second) return;
+      for (const std::string& i : s.imports)
+        for (const Schema& t : schemas_)
+          if (t.ns == i) visit(t);
+      sorted.push_back(&s);
+    };
+    for (const Schema* s : order) visit(*s);
+    order = sorted;
+  }
+  for (const Schema* schema : order) {
+    const Schema& s = *schema;
     out += "    <xs:schema targetNamespace=\"" + s.ns + "\">\n";
     for (const std::string& i : s.imports) out += "      <xs:import namespace=\"" + i + "\"/>\n";
     for (const WireClass* c : s.classes) {

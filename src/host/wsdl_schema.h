@@ -41,8 +41,10 @@ class WsdlTypes {
 
   // ` xmlns:nsN="urn:…"` for every namespace met.
   void AppendNamespaceDeclarations(std::string& out);
-  // One `<xs:schema>` per namespace, indented by four blanks.
-  void AppendSchemas(std::string& out);
+  // One `<xs:schema>` per namespace, indented by four blanks: in the order
+  // met, or with `imports_first` each after the ones it imports (a reader
+  // that resolves imports as it goes then finds every type).
+  void AppendSchemas(std::string& out, bool imports_first = false);
 
  private:
   struct Schema {
