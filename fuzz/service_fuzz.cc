@@ -33,6 +33,7 @@ struct Service {
     char tmpl[] = "/tmp/qk_fuzz_XXXXXX";
     if (!mkdtemp(tmpl)) std::abort();
     dir = tmpl;
+    std::filesystem::create_directory(dir / "spool");  // the parameter dump is written there
     qk::embedded_erp::Install();
 #ifdef QK_FUZZ_WITH_DB
     qk::embedded_erp::DemoOptions demo;
