@@ -571,13 +571,13 @@ int Fetch(Stmt& stmt, uint32_t nrows, OraError& warning) {
   bool truncated = false;
   uint32_t slot = 0;
   for (; slot < nrows && stmt.next_row < stmt.rows.size(); ++slot) {
-    const auto& row = stmt.rows[stmt.next_row];
+    // A row that fails to convert is still consumed, as the server sent it.
+    const auto& row = stmt.rows[stmt.next_row++];
+    ++stmt.row_count;
+    ++stmt.rows_fetched;
     for (size_t c = 0; c < stmt.columns.size(); ++c) {
       if (WriteDefine(row[c], stmt.columns[c], *stmt.defines[c], slot, stmt.nls)) truncated = true;
     }
-    ++stmt.next_row;
-    ++stmt.row_count;
-    ++stmt.rows_fetched;
   }
   if (slot < nrows) return kNoData;
   if (truncated) {

@@ -485,7 +485,7 @@ OCI_EXPORT int OCIPing(void* svchp, void* errhp, uint32_t) {
 
 OCI_EXPORT int OCIServerVersion(void* hndlp, void* errhp, unsigned char* bufp, uint32_t bufsz,
                                 uint8_t) {
-  return Call("OCIServerVersion", errhp, nullptr, [&](ErrorHandle&) {
+  return Call("OCIServerVersion", errhp, As<Svc>(hndlp, kHtypeSvcctx), [&](ErrorHandle&) {
     if (!hndlp) return kInvalidHandle;
     std::snprintf(reinterpret_cast<char*>(bufp), bufsz, "%s",
                   "Embedded ERP (SQLite) behind the OCI test library - Release 19.0.0.0.0");
