@@ -43,9 +43,9 @@ class OracleErp : public ::testing::Test {
   void SetUp() override {
     erp_.Exec(
         "CREATE TABLE FALHAS (OBS LONG, GUID RAW(16), CODIGO VARCHAR2(3), BIG NUMBER(20),"
-        " QUANDO TIMESTAMP);"
+        " QUANDO TIMESTAMP, PRECO NUMBER(10,2));"
         "INSERT INTO FALHAS VALUES (printf('%.5000c', 'L'), X'0123456789ABCDEF0123456789ABCDEF',"
-        " 'ABCDEFGHIJKLMNOPQRST', 1234567890123456789, '2024-03-05 10:20:30.123');"
+        " 'ABCDEFGHIJKLMNOPQRST', 1234567890123456789, '2024-03-05 10:20:30.123', 12.5);"
         "INSERT INTO QKDOCELETRONICO (NUMTRANSACAO, MOVIMENTO, XMLNFE) VALUES (7, 'S', '" +
         InvoiceXml() + "')");
   }
@@ -109,7 +109,8 @@ TEST_F(OracleErp, WideNumberKeepsEveryDigit) {
 }
 
 // Fault 5: on a machine whose NLS_LANG writes decimals with a comma, the
-// ERP's parameter texts ("12.5") still convert.
+// ERP's parameter texts ("12.5") still convert, and a NUMBER read as its
+// text still has its '.'.
 TEST_F(OracleErp, NlsIsPinnedWhateverNlsLangSays) {
   ASSERT_TRUE(kBrazilianClient);
   auto s = Logon();
@@ -118,6 +119,7 @@ TEST_F(OracleErp, NlsIsPinnedWhateverNlsLangSays) {
   q->SetString("V", "12.5");
   q->Open();
   EXPECT_EQ(q->AsFloat("N"), 12.5);
+  EXPECT_EQ(One(*s, "SELECT PRECO FROM FALHAS", "PRECO"), "12.5");
 }
 
 // Fault 6: TIMESTAMP keeps its fraction.
