@@ -1,5 +1,6 @@
 #include "engine.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -454,6 +455,8 @@ void Logon(Server& server, Session& session) {
       throw;
     }
     session.db = db;
+    struct stat st {};
+    session.inode = ::stat(server.path.c_str(), &st) == 0 ? st.st_ino : 0;
     session.nls = DefaultNls();
     session.transaction = false;
   });
@@ -469,6 +472,16 @@ void Logoff(Session& session) {
     sqlite3_exec(session.db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close_v2(session.db);
   session.db = nullptr;
+}
+
+void CheckServerRestarted(Svc& svc) {
+  if (!svc.server || !svc.session || !svc.session->db) return;
+  struct stat st {};
+  const bool gone = ::stat(svc.server->path.c_str(), &st) != 0;
+  if (gone || st.st_ino != svc.session->inode) {
+    svc.server->dead = true;
+    Fail(3113);
+  }
 }
 
 void Execute(Svc& svc, Stmt& stmt, uint32_t iters, uint32_t mode) {

@@ -142,6 +142,7 @@ struct Session : Handle {
   ~Session() override;
   std::string user, password;
   sqlite3* db = nullptr;  // open while the session is
+  uint64_t inode = 0;     // of the database file at logon
   Nls nls;
   bool transaction = false;  // a transaction is open (the first change opened it)
 };
