@@ -21,3 +21,5 @@ cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQK_WERROR=ON
 cmake --build "$BUILD"
 echo "== every suite"
 ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS"
+echo "== end-to-end suites on both database paths (sqlite: and Oracle over tests/oci_sqlite)"
+bash tests/compare_answers.sh "$BUILD/tests/answers"
