@@ -13,6 +13,7 @@
 #include "contract/operation.h"
 #include "service/port_types.h"
 #include "support/erp_fixture.h"
+#include "support/backend.h"
 #include "support/http_client.h"
 #include "support/service.h"
 
@@ -312,6 +313,18 @@ TEST(DemoErpTest, ServeFollowsAReplacedDatabaseFile) {
   testing::ExecSql(restored, "UPDATE QKMARCA SET MARCA = 'MARCA RESTAURADA' WHERE CODMARCA = 1");
   std::filesystem::rename(restored, database);
 
+  // Through Oracle a restore is a server restart: the pooled session's call
+  // answers the database error, and the next call logs in afresh.
+  // (Sent without PostSoap, so it stays out of the answers both paths share.)
+  if (testing::OnOracle()) {
+    const std::string lost =
+        http.Send("POST", "/soap/QK_Marca",
+                  {{"Content-Type", "text/xml; charset=utf-8"}, {"SOAPAction", kMarcaAction}},
+                  MarcaCall())
+            .body;
+    EXPECT_NE(lost.find("<Codigo>-99</Codigo>"), std::string::npos) << lost;
+    EXPECT_NE(lost.find("ORA-03113"), std::string::npos) << lost;
+  }
   const std::string after = marca();
   EXPECT_NE(after.find("MARCA RESTAURADA"), std::string::npos) << after;
   EXPECT_NE(after.find("<Codigo>0</Codigo>"), std::string::npos) << after;

@@ -1,12 +1,12 @@
 #include "engine.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <unordered_map>
 
@@ -57,26 +57,14 @@ void Exec(sqlite3* db, const char* sql) {
   if (rc != SQLITE_OK) Guard([&]() -> int { sq::ThrowSqliteError(db, rc); });
 }
 
-// Per-session cache of prepared statements (the server's shared pool).
-struct Cache {
-  std::unordered_map<std::string, sqlite3_stmt*> statements;
-  ~Cache() { Clear(); }
-  void Clear() {
-    for (auto& [sql, st] : statements) sqlite3_finalize(st);
-    statements.clear();
-  }
-};
-std::mutex g_caches_mutex;
-std::map<const Session*, Cache> g_caches;
+void ClearStatements(Session& s) {
+  for (auto& [sql, st] : s.statements) sqlite3_finalize(st);
+  s.statements.clear();
+}
 
 sqlite3_stmt* Prepare(Session& s, const std::string& sql) {
-  Cache* cache;
-  {
-    std::lock_guard<std::mutex> lock(g_caches_mutex);
-    cache = &g_caches[&s];
-  }
-  const auto it = cache->statements.find(sql);
-  if (it != cache->statements.end()) return it->second;
+  const auto it = s.statements.find(sql);
+  if (it != s.statements.end()) return it->second;
   sqlite3_stmt* st = nullptr;
   const int rc = sqlite3_prepare_v3(s.db, sql.c_str(), static_cast<int>(sql.size()),
                                     SQLITE_PREPARE_PERSISTENT, &st, nullptr);
@@ -91,8 +79,8 @@ sqlite3_stmt* Prepare(Session& s, const std::string& sql) {
     }
     Guard([&]() -> int { sq::ThrowSqliteError(s.db, rc); });
   }
-  if (cache->statements.size() >= 128) cache->Clear();
-  cache->statements.emplace(sql, st);
+  if (s.statements.size() >= 128) ClearStatements(s);
+  s.statements.emplace(sql, st);
   return st;
 }
 
@@ -454,21 +442,30 @@ void Logon(Server& server, Session& session) {
       throw;
     }
     session.db = db;
+    struct stat st {};
+    session.inode = ::stat(server.path.c_str(), &st) == 0 ? st.st_ino : 0;
     session.nls = DefaultNls();
     session.transaction = false;
   });
 }
 
 void Logoff(Session& session) {
-  {
-    std::lock_guard<std::mutex> lock(g_caches_mutex);
-    g_caches.erase(&session);
-  }
+  ClearStatements(session);
   if (!session.db) return;
   if (!sqlite3_get_autocommit(session.db))
     sqlite3_exec(session.db, "COMMIT", nullptr, nullptr, nullptr);
   sqlite3_close_v2(session.db);
   session.db = nullptr;
+}
+
+void CheckServerRestarted(Svc& svc) {
+  if (!svc.server || !svc.session || !svc.session->db) return;
+  struct stat st {};
+  const bool gone = ::stat(svc.server->path.c_str(), &st) != 0;
+  if (gone || st.st_ino != svc.session->inode) {
+    svc.server->dead = true;
+    Fail(3113);
+  }
 }
 
 void Execute(Svc& svc, Stmt& stmt, uint32_t iters, uint32_t mode) {

@@ -15,6 +15,11 @@ void Logon(Server& server, Session& session);
 // Ends the session; an open transaction is committed, as a normal logoff does.
 void Logoff(Session& session);
 
+// A database file replaced under an open session (a restore) is a server
+// that went away: the session's next call fails with ORA-03113, later ones
+// with ORA-03114.
+void CheckServerRestarted(Svc& svc);
+
 // Runs (or with OCI_DESCRIBE_ONLY only describes) the statement.
 void Execute(Svc& svc, Stmt& stmt, uint32_t iters, uint32_t mode);
 

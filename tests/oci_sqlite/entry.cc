@@ -479,6 +479,7 @@ OCI_EXPORT int OCIPing(void* svchp, void* errhp, uint32_t) {
   if (!svc) return kInvalidHandle;
   return Call("OCIPing", errhp, svc, [&](ErrorHandle&) {
     LoggedOn(*svc);
+    CheckServerRestarted(*svc);
     return kSuccess;
   });
 }
@@ -660,6 +661,7 @@ OCI_EXPORT int OCIStmtExecute(void* svchp, void* stmtp, void* errhp, uint32_t it
   if (!svc || !st) return kInvalidHandle;
   return Call("OCIStmtExecute", errhp, svc, [&](ErrorHandle&) {
     LoggedOn(*svc);
+    CheckServerRestarted(*svc);
     Execute(*svc, *st, iters, mode);
     return kSuccess;
   });

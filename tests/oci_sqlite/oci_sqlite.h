@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace oci_sqlite {
@@ -142,6 +143,9 @@ struct Session : Handle {
   ~Session() override;
   std::string user, password;
   sqlite3* db = nullptr;  // open while the session is
+  uint64_t inode = 0;     // of the database file at logon
+  // Prepared statements by SQLite text (the server's shared pool).
+  std::unordered_map<std::string, sqlite3_stmt*> statements;
   Nls nls;
   bool transaction = false;  // a transaction is open (the first change opened it)
 };
