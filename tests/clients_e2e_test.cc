@@ -301,10 +301,11 @@ const Client kClients[] = {
        return RunClient({"/usr/bin/env", "node", Script("node_calls.js"), url, steps});
      }},
     {"jaxws",
-     [](const std::string& url, const std::string& steps, const std::string&) {
-       // The stubs are generated in the build folder, by wsimport inside the
-       // driver's JVM.
-       const std::string stubs = (std::filesystem::current_path() / "jaxws_stubs").string();
+     [](const std::string& url, const std::string& steps, const std::string& work) {
+       // The stubs are generated in the run's own folder, by wsimport inside
+       // the driver's JVM (a shared folder would be emptied under a run on
+       // the other database path going on at the same time).
+       const std::string stubs = work + "/jaxws_stubs";
        std::filesystem::remove_all(stubs);
        return RunClient({"/usr/bin/java", "-cp",
                          "/usr/share/java/jaxws-tools.jar:" + JaxWsDriverClasses(), "JaxWsCalls",
