@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "service/port_types.h"
+#include "support/backend.h"
 #include "support/client_run.h"
 #include "support/service.h"
 
@@ -277,7 +278,10 @@ ProcessResult RunClient(const std::vector<std::string>& argv) {
 // The JAX-WS driver, compiled once per run into the build folder.
 std::string JaxWsDriverClasses() {
   static const std::string dir = [] {
-    const std::string out = (std::filesystem::current_path() / "jaxws_driver").string();
+    // One folder per database path: both runs of the suite may go at once.
+    const std::string out =
+        (std::filesystem::current_path() / ("jaxws_driver_" + std::string(testing::BackendName())))
+            .string();
     std::filesystem::create_directories(out);
     const ProcessResult javac =
         RunClient({"/usr/bin/javac", "-nowarn", "-cp", "/usr/share/java/jaxws-tools.jar", "-d", out,
@@ -301,11 +305,12 @@ const Client kClients[] = {
        return RunClient({"/usr/bin/env", "node", Script("node_calls.js"), url, steps});
      }},
     {"jaxws",
-     [](const std::string& url, const std::string& steps, const std::string& work) {
-       // The stubs are generated in the run's own folder, by wsimport inside
-       // the driver's JVM (a shared folder would be emptied under a run on
-       // the other database path going on at the same time).
-       const std::string stubs = work + "/jaxws_stubs";
+     [](const std::string& url, const std::string& steps, const std::string&) {
+       // The stubs are generated in the build folder, by wsimport inside the
+       // driver's JVM.
+       const std::string stubs =
+           (std::filesystem::current_path() / ("jaxws_stubs_" + std::string(testing::BackendName())))
+               .string();
        std::filesystem::remove_all(stubs);
        return RunClient({"/usr/bin/java", "-cp",
                          "/usr/share/java/jaxws-tools.jar:" + JaxWsDriverClasses(), "JaxWsCalls",
