@@ -1,6 +1,7 @@
 #include "config/parametros_iniciais.h"
 
 #include "config/arquivo_ini.h"
+#include "config/file_cache.h"
 #include "status/exceptions.h"
 
 namespace qk {
@@ -22,15 +23,18 @@ TParametrosIniciais::TParametrosIniciais(std::string exe_dir, const config::File
 }
 
 void TParametrosIniciais::Carregar() {
-  const TArquivoIni arquivo(fs_);
   const TListaCampos banco{{FServidor.Tag, &FServidor}, {FUsuario.Tag, &FUsuario},
                            {FSenha.Tag, &FSenha}};
   const TListaCampos servico{{FSpool.Tag, &FSpool}};
-  if (!fs_.FileExists(config::JoinPath(exe_dir_, kArquivoDadosBanco)))
-    throw EArquivoInicializacaoNaoExiste();
+  // One stat per call; the text is read again only when the file changed.
+  const std::string path = config::JoinPath(exe_dir_, kArquivoDadosBanco);
+  const std::optional<config::FileStamp> stamp = fs_.Stamp(path);
+  if (!stamp) throw EArquivoInicializacaoNaoExiste();
   try {
-    arquivo.LerLista(banco, kArquivoDadosBanco, exe_dir_);
-    arquivo.LerLista(servico, kArquivoDadosBanco, exe_dir_);
+    const std::shared_ptr<const std::string> texto =
+        config::FileCache::Shared().Read(fs_, path, *stamp);
+    TArquivoIni::LerListaDoTexto(banco, *texto);
+    TArquivoIni::LerListaDoTexto(servico, *texto);
   } catch (const EListError&) {
     throw EArquivoInicializacaoForaPadrao();
   } catch (const std::exception& e) {

@@ -28,6 +28,13 @@ bool Reset(Session& session) noexcept {
   }
 }
 
+// SHA-256, fetched from the provider once for the process (a fetch per call
+// costs more than the digest of a few dozen bytes).
+const EVP_MD* Sha256() {
+  static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return md ? md : EVP_sha256();
+}
+
 std::string KeyOf(const Credentials& c, const std::string& base_dir, SessionRole role) {
   std::string material;
   for (const std::string* part : {&c.server, &c.user, &c.password, &base_dir}) {
@@ -37,7 +44,7 @@ std::string KeyOf(const Credentials& c, const std::string& base_dir, SessionRole
   }
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
-  EVP_Digest(material.data(), material.size(), digest, &size, EVP_sha256(), nullptr);
+  EVP_Digest(material.data(), material.size(), digest, &size, Sha256(), nullptr);
   OPENSSL_cleanse(material.data(), material.size());
   std::string key(role == SessionRole::kMain ? "M" : "T");
   key.append(reinterpret_cast<const char*>(digest), size);
