@@ -19,7 +19,9 @@ constexpr std::string_view kEnvelopeClose = "</SOAP-ENV:Body></SOAP-ENV:Envelope
 
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out) {}
+  // Writes into `out`; items written beforehand are taken into `doc` as
+  // pieces of their own, `out` being closed as a piece before them.
+  Writer(std::string& out, ChunkedText* doc = nullptr) : out_(out), doc_(doc) {}
 
   void object(const WireClass& cls, const void* obj) {
     for (const Property& p : cls.properties) property(p, obj);
@@ -55,9 +57,11 @@ class Writer {
       }
       case Kind::Array: {
         const size_t n = p.count(obj);
-        if (n == 0) return;
+        WrittenItems* written = p.written ? p.written(obj) : nullptr;
+        if (n == 0 && (!written || written->count == 0)) return;
         const WireClass& elem = *p.cls();
         open(p.name);
+        if (written && written->count) taken_over(*written);
         for (size_t i = 0; i < n; ++i) {
           out_ += "<item>";
           object(elem, p.element(obj, i));
@@ -98,7 +102,20 @@ class Writer {
     }
   }
 
+  void taken_over(WrittenItems& written) {
+    if (doc_) {
+      doc_->AppendPiece(std::move(out_));
+      out_.clear();
+      doc_->Take(std::move(written.text));
+    } else {
+      for (const std::string& piece : written.text.pieces()) out_ += piece;
+      written.text.Clear();
+    }
+    written.count = 0;
+  }
+
   std::string& out_;
+  ChunkedText* doc_;
 };
 
 }  // namespace
@@ -143,16 +160,34 @@ std::string format_wire_double(double v) {
   return s;
 }
 
-std::string write_response(const WireClass& cls, const void* object) {
+ChunkedText write_response_text(const WireClass& cls, const void* object) {
+  ChunkedText doc;
   std::string out;
   out.reserve(1024);
   out += kEnvelopeOpen;
   out += "<SOAP-ENV:Body SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">";
   out += "<return>";
-  Writer(out).object(cls, object);
+  Writer(out, &doc).object(cls, object);
   out += "</return>";
   out += kEnvelopeClose;
-  return out;
+  doc.AppendPiece(std::move(out));
+  return doc;
+}
+
+std::string write_response(const WireClass& cls, const void* object) {
+  return write_response_text(cls, object).Join();
+}
+
+void write_item(const WireClass& cls, const void* item, std::string& out) {
+  out += "<item>";
+  Writer(out).object(cls, item);
+  out += "</item>";
+}
+
+void write_items_as_read(const WireClass& cls, const void* object) {
+  for (const Property& p : cls.properties) {
+    if (p.kind == Kind::Array && p.written) p.written(object)->enabled = true;
+  }
 }
 
 std::string write_fault(std::string_view message) {

@@ -81,7 +81,9 @@ HttpResponse DispatchSoap(const std::vector<const PortType*>& port_types,
 
     const ResultHandle result = run(*op, args);
     if (!result.cls || !result.object) return Fault("The operation returned no result", info);
-    return {200, kXmlContentType, write_response(*result.cls, result.object.get())};
+    HttpResponse response(200, kXmlContentType, "");
+    response.pieces = write_response_text(*result.cls, result.object.get());
+    return response;
   } catch (const std::exception& e) {
     return Fault(e.what(), info);
   } catch (...) {
