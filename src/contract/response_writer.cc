@@ -2,6 +2,7 @@
 
 #include "contract/date_time.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -144,11 +145,12 @@ std::string format_wire_double(double v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
   if (v == 0) return "0";
+  // printf's "%.15G", without its cost: to_chars writes what "%.15g" writes.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15G", v);
-  std::string s(buf);
-  // %G writes "1.5E-07" / "1E+20"; the wire form is "1.5E-7" / "1E20".
-  const size_t e = s.find('E');
+  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15).ptr;
+  std::string s(buf, end);
+  // "1.5e-07" / "1e+20"; the wire form is "1.5E-7" / "1E20".
+  const size_t e = s.find('e');
   if (e != std::string::npos) {
     std::string mant = s.substr(0, e);
     std::string exp = s.substr(e + 1);

@@ -139,7 +139,9 @@ void Query::Close() {
 }
 
 size_t Query::ColumnIndex(const std::string& field) const {
-  const auto it = column_index_.find(upper_ascii(field));
+  // Callers mostly name fields in upper case already: no copy for them.
+  auto it = column_index_.find(field);
+  if (it == column_index_.end()) it = column_index_.find(upper_ascii(field));
   if (it == column_index_.end()) throw Exception("Field '" + field + "' not found");
   return it->second;
 }
