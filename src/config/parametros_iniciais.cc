@@ -1,10 +1,29 @@
 #include "config/parametros_iniciais.h"
 
+#include <memory>
+#include <mutex>
+
 #include "config/arquivo_ini.h"
 #include "config/file_cache.h"
 #include "status/exceptions.h"
 
 namespace qk {
+namespace {
+
+// The values read from the text last parsed, kept with it: while the file is
+// unchanged its text is neither read nor parsed again.
+struct UltimaLeitura {
+  std::mutex mutex;
+  std::shared_ptr<const std::string> texto;
+  std::string servidor, usuario, senha, spool;
+};
+
+UltimaLeitura& Ultima() {
+  static UltimaLeitura ultima;
+  return ultima;
+}
+
+}  // namespace
 
 TParametrosIniciais::TParametrosIniciais(std::string exe_dir, const config::FileSystem& fs)
     : exe_dir_(std::move(exe_dir)), fs_(fs) {
@@ -33,8 +52,25 @@ void TParametrosIniciais::Carregar() {
   try {
     const std::shared_ptr<const std::string> texto =
         config::FileCache::Shared().Read(fs_, path, *stamp);
+    UltimaLeitura& ultima = Ultima();
+    {
+      const std::lock_guard<std::mutex> lock(ultima.mutex);
+      if (ultima.texto == texto) {
+        FServidor.Valor = ultima.servidor;
+        FUsuario.Valor = ultima.usuario;
+        FSenha.Valor = ultima.senha;
+        FSpool.Valor = ultima.spool;
+        return;
+      }
+    }
     TArquivoIni::LerListaDoTexto(banco, *texto);
     TArquivoIni::LerListaDoTexto(servico, *texto);
+    const std::lock_guard<std::mutex> lock(ultima.mutex);
+    ultima.texto = texto;
+    ultima.servidor = FServidor.Valor;
+    ultima.usuario = FUsuario.Valor;
+    ultima.senha = FSenha.Valor;
+    ultima.spool = FSpool.Valor;
   } catch (const EListError&) {
     throw EArquivoInicializacaoForaPadrao();
   } catch (const std::exception& e) {

@@ -13,14 +13,17 @@ namespace qk {
 
 class ChunkedText {
  public:
-  // Size of the pieces that Append fills.
+  // Sizes of the pieces that Append fills: small for a small text, doubling
+  // up to the largest.
+  static constexpr size_t kFirstPieceSize = 2 * 1024;
   static constexpr size_t kPieceSize = 64 * 1024;
 
   // Copies `s` into the room left in the last piece, then into new pieces.
   void Append(std::string_view s) {
     while (!s.empty()) {
       if (pieces_.empty() || pieces_.back().size() == pieces_.back().capacity()) {
-        pieces_.emplace_back().reserve(kPieceSize);
+        const size_t next = pieces_.empty() ? kFirstPieceSize : 2 * pieces_.back().capacity();
+        pieces_.emplace_back().reserve(std::min(kPieceSize, std::max(kFirstPieceSize, next)));
       }
       std::string& last = pieces_.back();
       const size_t n = std::min(s.size(), last.capacity() - last.size());

@@ -104,7 +104,9 @@ class Writer {
   }
 
   void taken_over(WrittenItems& written) {
-    if (doc_) {
+    // A short text costs less copied than sent as pieces of its own.
+    constexpr size_t kCopiedUpTo = 16 * 1024;
+    if (doc_ && written.text.size() > kCopiedUpTo) {
       doc_->AppendPiece(std::move(out_));
       out_.clear();
       doc_->Take(std::move(written.text));

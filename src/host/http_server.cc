@@ -106,18 +106,27 @@ struct HttpServer::Callbacks {
 
   static MHD_Result Answer(MHD_Connection* connection, const PendingRequest& pending,
                            const RouteInfo& info, HttpResponse&& answer) {
-    // libmicrohttpd sends the body from where it lies and releases it when done.
+    // libmicrohttpd sends the body from where it lies and releases it when
+    // done. A body in one piece goes as a buffer, which it sends together
+    // with the head.
     const int status = answer.status;
     auto* held = new HttpResponse(std::move(answer));
     const HttpResponse& response = *held;
-    std::vector<MHD_IoVec> iov;
-    iov.reserve(1 + response.pieces.pieces().size());
-    if (!response.body.empty()) iov.push_back({response.body.data(), response.body.size()});
-    for (const std::string& piece : response.pieces.pieces())
-      iov.push_back({piece.data(), piece.size()});
-    MHD_Response* r = MHD_create_response_from_iovec(
-        iov.data(), static_cast<unsigned>(iov.size()),
-        [](void* cls) { delete static_cast<HttpResponse*>(cls); }, held);
+    const auto release = [](void* cls) { delete static_cast<HttpResponse*>(cls); };
+    const std::vector<std::string>& pieces = response.pieces.pieces();
+    MHD_Response* r = nullptr;
+    if (pieces.empty() || (response.body.empty() && pieces.size() == 1)) {
+      const std::string& whole = pieces.empty() ? response.body : pieces.front();
+      r = MHD_create_response_from_buffer_with_free_callback_cls(
+          whole.size(), const_cast<char*>(whole.data()), release, held);
+    } else {
+      std::vector<MHD_IoVec> iov;
+      iov.reserve(1 + pieces.size());
+      if (!response.body.empty()) iov.push_back({response.body.data(), response.body.size()});
+      for (const std::string& piece : pieces) iov.push_back({piece.data(), piece.size()});
+      r = MHD_create_response_from_iovec(iov.data(), static_cast<unsigned>(iov.size()), release,
+                                         held);
+    }
     if (!r) {
       delete held;
       return MHD_NO;
