@@ -57,6 +57,6 @@ steps=(
 )
 for step in "${steps[@]}"; do
   IFS='|' read -r label pattern <<<"$step"
-  share=$(grep -F "$pattern" "$work/children.txt" | head -1 | awk '{print $1}')
+  share=$(grep -F "$pattern" "$work/children.txt" | head -1 | awk '{print $1}' || true)
   printf '%-40s %s\n' "$label" "${share:-0%}"
 done

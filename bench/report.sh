@@ -73,6 +73,7 @@ measure() {  # CONNS SCRIPT COMMAND...
   p50=$(awk '$1=="50%" {print $2}' <<<"$out")
   p99=$(awk '$1=="99%" {print $2}' <<<"$out")
   bad=$(awk '/QK_BAD_RESPONSES/ {print $2}' <<<"$out")
+  errors=$(awk '/Socket errors/ {sub(/^ *Socket errors: */, ""); print}' <<<"$out")
   local requests; requests=$(awk '/requests in/ {print $1}' <<<"$out")
   cpu_us=$(awk -v t="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" -v n="$requests" \
     'BEGIN { printf "%.1f", n ? t * 1e6 / hz / n : 0 }')
@@ -104,7 +105,8 @@ echo "== QK_Marca.Pesquisar, one brand: wrk ${secs}s, $threads threads each side
 printf '%-22s %5s %10s %7s %9s %9s %10s %s\n' server conns req/s /floor p50 p99 cpu_us/call
 for conns in "${conn_counts[@]}"; do
   measure "$conns" "" hello; floor=$rps
-  printf '%-22s %5d %10.0f %7s %9s %9s %10s\n' "libmicrohttpd hello" "$conns" "$rps" "1" "$p50" "$p99" "$cpu_us"
+  printf '%-22s %5d %10.0f %7s %9s %9s %10s %s\n' "libmicrohttpd hello" "$conns" "$rps" "1" "$p50" \
+    "$p99" "$cpu_us" "${errors:+socket errors: $errors}"
   rows=("serve (this build)|$here/marca_pesquisar.lua|serve_after")
   [ -n "$before" ] && rows+=("serve (before)|$here/marca_pesquisar.lua|serve_before")
   [ -n "$peer" ] && rows+=("gSOAP peer|$here/marca_pesquisar.lua|gsoap_peer")
@@ -113,7 +115,7 @@ for conns in "${conn_counts[@]}"; do
     measure "$conns" "$script" "$fn"
     printf '%-22s %5d %10.0f %7.3f %9s %9s %10s %s\n' "$label" "$conns" "$rps" \
       "$(awk -v a="$rps" -v b="$floor" 'BEGIN { print a / b }')" "$p50" "$p99" "$cpu_us" \
-      "${bad:+$([ "$bad" != 0 ] && echo "bad responses: $bad")}"
+      "$([ "${bad:-0}" != 0 ] && echo "bad responses: $bad ")${errors:+socket errors: $errors}"
   done
 done
 
