@@ -9,7 +9,9 @@
 // The result of Open() is held by the query (so RecordCount is known at once).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -61,6 +63,15 @@ class Query {
 
   // Runs a SELECT and holds its rows; positions on the first row.
   void Open();
+  // What a backend hands the rows of a SELECT to: the column names once, then
+  // each row, which the receiver may take over.
+  using ColumnsSink = std::function<void(std::vector<std::string>&&)>;
+  using RowSink = std::function<void(std::vector<Value>&)>;
+
+  // Runs a SELECT and calls `row` on each row as the backend reads it,
+  // without holding the result: the field accessors read the current row.
+  // Closed afterwards, whether or not it raised.
+  void ForEachRow(const std::function<void()>& row);
   // Runs a statement without rows (DML or a PL/SQL block).
   void Execute();
   void Close();
@@ -95,6 +106,11 @@ class Query {
   // `affected` and write back the values of out binds.
   virtual void Run(const std::string& sql, std::map<std::string, Bind>& binds, ResultSet* out,
                    int64_t* affected) = 0;
+  // Backend: run the SELECT `sql`, calling `columns` once with the column
+  // names, then `row` for each row (which it may take over). By default
+  // through Run, holding the result meanwhile.
+  virtual void RunEach(const std::string& sql, std::map<std::string, Bind>& binds,
+                       const ColumnsSink& columns, const RowSink& row);
 
  private:
   void SetBind(const std::string& name, Value v, BindDirection dir = BindDirection::In);
@@ -122,7 +138,22 @@ class Session {
   virtual void Connect(const std::string& user, const std::string& password,
                        const std::string& server) = 0;
   virtual void Disconnect() = 0;
+  // False also once the session met an error meaning its server is gone.
   virtual bool Connected() const = 0;
+
+  // Whether a session that lay idle for `idle` can serve another call; the
+  // pool asks before reusing one. Oracle pings the server after a while
+  // idle; the embedded ERP checks that its database file is still the one it
+  // opened. Never throws.
+  virtual bool Reusable(std::chrono::steady_clock::duration idle) {
+    (void)idle;
+    return Connected();
+  }
+
+  // How long one database call may take before it fails (zero: no limit).
+  // Takes effect at once and for later connects. Backends without such a
+  // limit ignore it.
+  virtual void SetCallTimeout(std::chrono::milliseconds timeout) { (void)timeout; }
 
   // Outside an explicit transaction each statement commits on its own, unless
   // auto-commit is turned off (then the session is always in a transaction).

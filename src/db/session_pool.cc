@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <optional>
 #include <utility>
 
 namespace qk::db {
@@ -28,6 +29,13 @@ bool Reset(Session& session) noexcept {
   }
 }
 
+// SHA-256, fetched from the provider once for the process (a fetch per call
+// costs more than the digest of a few dozen bytes).
+const EVP_MD* Sha256() {
+  static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return md ? md : EVP_sha256();
+}
+
 std::string KeyOf(const Credentials& c, const std::string& base_dir, SessionRole role) {
   std::string material;
   for (const std::string* part : {&c.server, &c.user, &c.password, &base_dir}) {
@@ -35,17 +43,36 @@ std::string KeyOf(const Credentials& c, const std::string& base_dir, SessionRole
     material += ':';
     material += *part;
   }
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  EVP_Digest(material.data(), material.size(), digest, &size, EVP_sha256(), nullptr);
+  // Calls of one thread mostly log in with the same credentials: their digest
+  // is kept with them (the start-up file's text, which holds them too, is
+  // kept between calls as well).
+  thread_local std::string last_material;
+  thread_local std::string last_digest;
+  if (material != last_material) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(material.data(), material.size(), digest, &size, Sha256(), nullptr);
+    OPENSSL_cleanse(last_material.data(), last_material.size());
+    last_material = material;
+    last_digest.assign(reinterpret_cast<const char*>(digest), size);
+  }
   OPENSSL_cleanse(material.data(), material.size());
   std::string key(role == SessionRole::kMain ? "M" : "T");
-  key.append(reinterpret_cast<const char*>(digest), size);
+  key += last_digest;
   return key;
+}
+
+bool Usable(Session& session, std::chrono::steady_clock::duration idle) noexcept {
+  try {
+    return session.Reusable(idle);
+  } catch (...) {
+    return false;
+  }
 }
 
 std::unique_ptr<Session> Login(const Credentials& c, const std::string& base_dir) {
   std::unique_ptr<Session> session = CreateSession(c.server, base_dir);
+  session->SetCallTimeout(c.call_timeout);
   session->Connect(c.user, c.password, c.server);
   return session;
 }
@@ -78,28 +105,29 @@ SessionLease SessionPool::Acquire(const Credentials& credentials, const std::str
   SessionLease lease;
   lease.key_ = KeyOf(credentials, base_dir, role);
   lease.pool_ = weak_from_this();
-  std::vector<std::unique_ptr<Session>> stale;
-  {
-    const std::lock_guard lock(mu_);
-    const auto it = idle_.find(lease.key_);
-    if (it != idle_.end()) {
-      const auto now = std::chrono::steady_clock::now();
-      std::vector<Idle>& list = it->second;
-      while (!list.empty()) {
-        Idle idle = std::move(list.back());
-        list.pop_back();
-        if (now - idle.since <= limits_.max_idle_age) {
-          lease.session_ = std::move(idle.session);
-          break;
-        }
-        stale.push_back(std::move(idle.session));
-      }
-      if (list.empty()) idle_.erase(it);
+  // Candidates are checked outside the lock: the check may go to the server.
+  while (std::optional<Idle> idle = TakeIdle(lease.key_)) {
+    const auto idle_for = std::chrono::steady_clock::now() - idle->since;
+    if (idle_for <= limits_.max_idle_age && Usable(*idle->session, idle_for)) {
+      lease.session_ = std::move(idle->session);
+      lease.session_->SetCallTimeout(credentials.call_timeout);
+      break;
     }
+    Drop(std::move(idle->session));
   }
-  for (auto& s : stale) Drop(std::move(s));
   if (!lease.session_) lease.session_ = Login(credentials, base_dir);
   return lease;
+}
+
+std::optional<SessionPool::Idle> SessionPool::TakeIdle(const std::string& key) {
+  const std::lock_guard lock(mu_);
+  const auto it = idle_.find(key);
+  if (it == idle_.end()) return std::nullopt;
+  std::vector<Idle>& list = it->second;
+  Idle idle = std::move(list.back());
+  list.pop_back();
+  if (list.empty()) idle_.erase(it);
+  return idle;
 }
 
 void SessionPool::GiveBack(const std::string& key, std::unique_ptr<Session> session) noexcept {

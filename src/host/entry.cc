@@ -25,6 +25,7 @@ namespace {
 int RunCgiProcess() {
   auto env = std::make_shared<CallEnvironment>();
   env->exe_dir = ExecutableDir();
+  env->write_items_as_read = true;
   const std::unique_ptr<Router> router = MakeServiceRouter(env);
   return RunCgi(*router, [](const char* name) -> const char* { return getenv(name); },
                 STDIN_FILENO, STDOUT_FILENO);
@@ -33,6 +34,7 @@ int RunCgiProcess() {
 int RunServe(const ServeOptions& options, bool session_reuse) {
   auto env = std::make_shared<CallEnvironment>();
   env->exe_dir = ExecutableDir();
+  env->write_items_as_read = true;
   // Database sessions outlive the call that logged them in (the start-up file
   // is still read for every call).
   if (session_reuse) env->pool = std::make_shared<db::SessionPool>();

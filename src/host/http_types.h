@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include "contract/chunked_text.h"
 
 namespace qk::host {
 
@@ -27,9 +30,18 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
+  HttpResponse() = default;
+  HttpResponse(int status, std::string content_type, std::string body)
+      : status(status), content_type(std::move(content_type)), body(std::move(body)) {}
+
   int status = 200;
   std::string content_type;
+  // The body is `body` followed by `pieces` (a long answer, sent in pieces
+  // without being joined).
   std::string body;
+  ChunkedText pieces;
+
+  size_t BodySize() const { return body.size() + pieces.size(); }
 };
 
 // What the request log tells about one request.

@@ -1,9 +1,12 @@
 #include "db/sqlite/sqlite_session.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "db/ora_error.h"
 #include "db/sqlite/errors.h"
@@ -142,9 +145,11 @@ std::string UpperAscii(std::string s) {
   return s;
 }
 
-// Runs one translated statement with the query's binds.
-void RunSql(Connection& conn, const std::string& sql, const std::map<std::string, Bind>& binds,
-            ResultSet* out, int64_t* affected) {
+// Runs one translated statement with the query's binds; rows go to `row`,
+// one at a time, after `columns` has had the column names.
+void RunSqlEach(Connection& conn, const std::string& sql, const std::map<std::string, Bind>& binds,
+                const Query::ColumnsSink* columns_sink, const Query::RowSink* row_sink,
+                int64_t* affected) {
   sqlite3_stmt* st = conn.Prepare(sql);
   StatementReset reset(st);
   const int params = sqlite3_bind_parameter_count(st);
@@ -155,23 +160,43 @@ void RunSql(Connection& conn, const std::string& sql, const std::map<std::string
     if (it != binds.end()) BindValue(st, i, it->second.value);
   }
   const int columns = sqlite3_column_count(st);
-  if (out && columns > 0) {
-    out->columns.clear();
-    out->rows.clear();
-    for (int c = 0; c < columns; ++c) out->columns.push_back(UpperAscii(sqlite3_column_name(st, c)));
+  const bool rows = row_sink && columns > 0;
+  if (rows) {
+    std::vector<std::string> names;
+    for (int c = 0; c < columns; ++c) names.push_back(UpperAscii(sqlite3_column_name(st, c)));
+    (*columns_sink)(std::move(names));
   }
+  std::vector<Value> row;
   for (;;) {
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) ThrowSqliteError(conn.db, rc);
-    if (out && columns > 0) {
-      std::vector<Value> row;
+    if (rows) {
+      row.clear();
       row.reserve(static_cast<size_t>(columns));
       for (int c = 0; c < columns; ++c) row.push_back(ColumnValue(st, c));
-      out->rows.push_back(std::move(row));
+      (*row_sink)(row);
     }
   }
   *affected = columns > 0 ? 0 : sqlite3_changes64(conn.db);
+}
+
+// The same, holding the rows in `out`.
+void RunSql(Connection& conn, const std::string& sql, const std::map<std::string, Bind>& binds,
+            ResultSet* out, int64_t* affected) {
+  if (!out) {
+    RunSqlEach(conn, sql, binds, nullptr, nullptr, affected);
+    return;
+  }
+  out->columns.clear();
+  out->rows.clear();
+  const Query::ColumnsSink columns = [out](std::vector<std::string>&& names) {
+    out->columns = std::move(names);
+  };
+  const Query::RowSink row = [out](std::vector<Value>& values) {
+    out->rows.push_back(std::move(values));
+  };
+  RunSqlEach(conn, sql, binds, &columns, &row, affected);
 }
 
 // A PL/SQL block: its steps run all or nothing, like one Oracle statement.
@@ -255,6 +280,20 @@ class SqliteQuery : public Query {
     }
   }
 
+  void RunEach(const std::string& sql, std::map<std::string, Bind>& binds,
+               const ColumnsSink& columns, const RowSink& row) override {
+    Connection& conn = *conn_;
+    conn.Db();
+    const std::shared_ptr<const Translation> t = Translate(sql);
+    if (t->kind != Translation::Kind::Sql) {
+      Query::RunEach(sql, binds, columns, row);
+      return;
+    }
+    conn.BeforeStatement();
+    int64_t affected = 0;
+    RunSqlEach(conn, t->sql, binds, &columns, &row, &affected);
+  }
+
  private:
   std::shared_ptr<Connection> conn_;
 };
@@ -294,6 +333,8 @@ class SqliteSession : public Session {
       throw;
     }
     conn_->auto_commit = auto_commit_;
+    path_ = path;
+    identity_ = FileIdentity(path);
   }
 
   void Disconnect() override {
@@ -309,6 +350,12 @@ class SqliteSession : public Session {
   }
 
   bool Connected() const override { return conn_->db != nullptr; }
+
+  // A database file replaced under a running service (a restore, a fresh
+  // copy) is another database: a session on the old file must not serve.
+  bool Reusable(std::chrono::steady_clock::duration) override {
+    return Connected() && identity_ && FileIdentity(path_) == identity_;
+  }
 
   void SetAutoCommit(bool on) override {
     if (on && !auto_commit_ && !conn_->explicit_transaction && conn_->SqliteTransactionOpen()) {
@@ -343,6 +390,15 @@ class SqliteSession : public Session {
   std::unique_ptr<Query> CreateQuery() override { return std::make_unique<SqliteQuery>(conn_); }
 
  private:
+  // Device and inode of the file at `path`, or nullopt when there is none.
+  static std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return std::nullopt;
+    return std::make_pair(st.st_dev, st.st_ino);
+  }
+
+  std::string path_;
+  std::optional<std::pair<dev_t, ino_t>> identity_;
   std::string server_;
   std::string base_dir_;
   bool auto_commit_ = true;
