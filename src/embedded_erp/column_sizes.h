@@ -18,9 +18,13 @@ namespace qk::embedded_erp {
 // The owner that errors name: "ERP"."TABLE"."COLUMN".
 inline constexpr const char* kSchemaOwner = "ERP";
 
-// Registers the check functions on `db` and on every connection this process
-// opens from now on.
+// Registers the check functions on `db`.
 void InstallColumnSizeFunctions(sqlite3* db);
+
+// Registers them on every connection this process opens from now on, so that
+// a process that made a schema (the demo generator, tests) can write to it
+// through any connection. Not for code in a library that may be unloaded.
+void InstallColumnSizeFunctionsEverywhere();
 
 // Adds the size triggers to every table of `db` that has a sized column.
 void CreateColumnSizeTriggers(sqlite3* db);

@@ -7,6 +7,7 @@ namespace qk::embedded_erp {
 
 void CreateSchema(sqlite3* db) {
   InstallColumnSizeFunctions(db);
+  InstallColumnSizeFunctionsEverywhere();
   Exec(db, "BEGIN");
   try {
     Exec(db, kSchemaSql);
