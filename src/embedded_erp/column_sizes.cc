@@ -112,11 +112,12 @@ std::string Checks(sqlite3* db, const std::string& table) {
 
 }  // namespace
 
-void InstallColumnSizeFunctions(sqlite3* db) {
+void InstallColumnSizeFunctions(sqlite3* db) { RegisterFunctions(db, nullptr, nullptr); }
+
+void InstallColumnSizeFunctionsEverywhere() {
   static std::once_flag once;
   std::call_once(once,
                  [] { sqlite3_auto_extension(reinterpret_cast<void (*)()>(&RegisterFunctions)); });
-  RegisterFunctions(db, nullptr, nullptr);
 }
 
 void CreateColumnSizeTriggers(sqlite3* db) {
