@@ -1,9 +1,12 @@
 #include "host/entry.h"
 
+#include "embedded_erp/install.h"
+
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -11,7 +14,6 @@
 #include "db/session_pool.h"
 #include "embedded_erp/demo_data.h"
 #include "embedded_erp/erp_actions.h"
-#include "embedded_erp/install.h"
 #include "host/cgi.h"
 #include "host/check.h"
 #include "host/http_server.h"
