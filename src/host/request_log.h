@@ -1,6 +1,7 @@
 // One line per request on standard error: time, route, port type and
-// operation, status code, duration. Nothing from the request's body, the
-// start-up file or the connection ever goes into it.
+// operation, status code, duration, then any warnings the call met (see
+// base/log_notes.h). Nothing from the request's body, the start-up file or
+// the connection ever goes into it.
 #pragma once
 
 #include <chrono>
