@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "host/router.h"
+#include "host/serve_extension.h"
 
 struct MHD_Daemon;
 
@@ -20,6 +22,8 @@ struct ServeOptions {
   size_t max_body = kMaxRequestBody;
   unsigned connection_timeout_s = 30;  // idle keep-alive and slow clients
   unsigned max_connections = 1000;
+  // Routes taken before the router's, and an observer of every answer.
+  std::shared_ptr<ServeExtension> extension;
 };
 
 class HttpServer {
