@@ -7,6 +7,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 curl php-cli php-soap python3-zeep python3-suds wrk
   default-jdk-headless jaxws libsoap-lite-perl
+  apache2 nginx systemd
   clang-14 libclang-rt-14-dev
 )
 # Node for the soap client of the tests: Debian's, unless a node is there.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 #include "status/exceptions.h"
 
@@ -129,6 +130,15 @@ void Query::Execute() {
   rows_affected_ = affected;
 }
 
+void Query::Describe() {
+  Close();
+  DescribeOnly(Text(), binds_);
+}
+
+void Query::DescribeOnly(const std::string&, const std::map<std::string, Bind>&) {
+  throw std::runtime_error("this database backend cannot check a statement without running it");
+}
+
 void Query::Close() {
   result_ = ResultSet{};
   column_index_.clear();
@@ -139,10 +149,12 @@ void Query::Close() {
 }
 
 size_t Query::ColumnIndex(const std::string& field) const {
-  // Callers mostly name fields in upper case already: no copy for them.
   auto it = column_index_.find(field);
   if (it == column_index_.end()) it = column_index_.find(upper_ascii(field));
-  if (it == column_index_.end()) throw Exception("Field '" + field + "' not found");
+  if (it == column_index_.end()) {
+    if (result_.any_field && !result_.columns.empty()) return result_.columns.size() - 1;
+    throw Exception("Field '" + field + "' not found");
+  }
   return it->second;
 }
 

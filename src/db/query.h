@@ -33,6 +33,10 @@ struct Bind {
 struct ResultSet {
   std::vector<std::string> columns;
   std::vector<std::vector<Value>> rows;
+  // A field name not among `columns` reads the last column instead of
+  // failing (answers made up by the statement recorder, which cannot know a
+  // statement's select list).
+  bool any_field = false;
 };
 
 class Query {
@@ -76,6 +80,10 @@ class Query {
   void Execute();
   void Close();
   bool Active() const { return active_; }
+  // Checks the statement against the database without running it: nothing
+  // is read or written. A missing table, column, function, procedure or
+  // privilege raises EOraError as running the statement would.
+  void Describe();
 
   bool IsEmpty() const { return result_.rows.empty(); }
   int RecordCount() const { return static_cast<int>(result_.rows.size()); }
@@ -111,6 +119,9 @@ class Query {
   // through Run, holding the result meanwhile.
   virtual void RunEach(const std::string& sql, std::map<std::string, Bind>& binds,
                        const ColumnsSink& columns, const RowSink& row);
+  // Backend: check `sql` without running it (see Describe). By default a
+  // plain failure: the backend cannot check.
+  virtual void DescribeOnly(const std::string& sql, const std::map<std::string, Bind>& binds);
 
  private:
   void SetBind(const std::string& name, Value v, BindDirection dir = BindDirection::In);

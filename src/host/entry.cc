@@ -15,7 +15,9 @@
 #include "embedded_erp/demo_data.h"
 #include "embedded_erp/erp_actions.h"
 #include "host/cgi.h"
+#include "host/check.h"
 #include "host/http_server.h"
+#include "host/monitoring.h"
 #include "host/process_info.h"
 #include "host/service.h"
 
@@ -39,7 +41,9 @@ int RunServe(const ServeOptions& options, bool session_reuse) {
   // is still read for every call).
   if (session_reuse) env->pool = std::make_shared<db::SessionPool>();
   const std::unique_ptr<Router> router = MakeServiceRouter(env);
-  return Serve(*router, options);
+  ServeOptions with_monitoring = options;
+  with_monitoring.extension = std::make_shared<Monitoring>(env, router->port_types());
+  return Serve(*router, with_monitoring);
 }
 
 int RunDemoErp(const embedded_erp::DemoOptions& options) {
@@ -141,11 +145,18 @@ int Main(int argc, char** argv) {
   embedded_erp::ErpActionOptions erp_options;
   CLI::App* erp = AddErpCommand(app, erp_options);
 
+  CLI::App* check = app.add_subcommand(
+      "check",
+      "Check the database named by the start-up file: every statement of the service is "
+      "prepared (none is run) and each missing table, column, function, procedure or "
+      "privilege is listed; exit code 1 when something is missing");
+
   CLI11_PARSE(app, argc, argv);
 
   if (*serve) return RunServe(serve_options, !no_session_reuse);
   if (*demo) return RunDemoErp(demo_options);
   if (*erp) return RunErp(erp_options);
+  if (*check) return RunCheck(ExecutableDir(), stdout, stderr);
   return 2;
 }
 

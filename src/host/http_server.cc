@@ -106,7 +106,12 @@ struct HttpServer::Callbacks {
                                                      : self.options_.host + ":" +
                                                            std::to_string(self.bound_port_));
     RouteInfo info;
-    return Answer(connection, *pending, info, self.router_.Respond(request, &info));
+    ServeExtension* extension = self.options_.extension.get();
+    std::optional<HttpResponse> own = extension ? extension->Handle(request, info) : std::nullopt;
+    HttpResponse response = own ? std::move(*own) : self.router_.Respond(request, &info);
+    if (extension)
+      extension->Answered(info, response.status, std::chrono::steady_clock::now() - pending->start);
+    return Answer(connection, *pending, info, std::move(response));
   }
 
   static void OnCompleted(void* cls, MHD_Connection* connection, void** con_cls,

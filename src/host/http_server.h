@@ -10,6 +10,7 @@
 
 #include "host/request_deadline.h"
 #include "host/router.h"
+#include "host/serve_extension.h"
 
 struct MHD_Daemon;
 
@@ -27,6 +28,8 @@ struct ServeOptions {
   unsigned request_deadline_s = 20;
   unsigned max_connections_per_address = 100;
   unsigned max_connections = 2000;
+  // Routes taken before the router's, and an observer of every answer.
+  std::shared_ptr<ServeExtension> extension;
 };
 
 class HttpServer {

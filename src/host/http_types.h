@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -50,6 +51,7 @@ struct RouteInfo {
   std::string port_type;
   std::string operation;
   bool fault = false;  // a SOAP fault was answered
+  int32_t codigo = 0;  // the status code of a SOAP answer
 };
 
 // Largest request body accepted (both transports); larger ones get 413.

@@ -88,6 +88,7 @@ HttpResponse DispatchSoap(const std::vector<const PortType*>& port_types,
 
     const ResultHandle result = run(*op, args);
     if (!result.cls || !result.object) return Fault("The operation returned no result", info);
+    if (result.status) info.codigo = result.status->Codigo;
     HttpResponse response(200, kXmlContentType, "");
     response.pieces = write_response_text(*result.cls, result.object.get());
     return response;

@@ -332,7 +332,8 @@ void RunBlock(Session& s, const sq::Translation& t, BindValues& binds, bool desc
       continue;
     }
     const auto proc = procedures.find(step.procedure);
-    if (proc == procedures.end()) {
+    const auto& installed = Extensions().procedure_installed;
+    if (proc == procedures.end() || (installed && !installed(s.db, step.procedure))) {
       Fail(6550, "line 1, column 7:\nPLS-00201: identifier '" + step.procedure +
                      "' must be declared\nORA-06550: line 1, column 7:\nPL/SQL: Statement ignored");
     }
