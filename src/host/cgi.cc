@@ -75,6 +75,8 @@ int RunCgi(const Router& router, const EnvLookup& env, int in_fd, int out_fd) {
   const auto start = std::chrono::steady_clock::now();
   HttpRequest request = CgiRequest(env);
   RouteInfo info;
+  // The web server authenticates callers in CGI mode.
+  info.caller = Get(env, "REMOTE_USER");
   HttpResponse response;
 
   const std::string length_text = Get(env, "CONTENT_LENGTH");
@@ -94,6 +96,7 @@ int RunCgi(const Router& router, const EnvLookup& env, int in_fd, int out_fd) {
   std::string head = "Status: " + std::to_string(response.status) + " " +
                      ReasonPhrase(response.status) + "\r\n";
   head += "Content-Type: " + response.content_type + "\r\n";
+  for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
   head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n\r\n";
   const bool ok = WriteAll(out_fd, head) && WriteAll(out_fd, response.body);
   WriteLogLine(info, response.status, std::chrono::steady_clock::now() - start);

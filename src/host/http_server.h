@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "host/router.h"
@@ -13,6 +14,12 @@ struct MHD_Daemon;
 
 namespace qk::host {
 
+class AccessControl;
+class ConnectionDelays;
+
+// TLS 1.2 and 1.3 only (GnuTLS priorities).
+inline constexpr const char* kTlsPriorities = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
+
 struct ServeOptions {
   std::string host = "127.0.0.1";  // a numeric address or a resolvable name
   uint16_t port = 8080;            // 0: any free port (see HttpServer::port())
@@ -20,6 +27,11 @@ struct ServeOptions {
   size_t max_body = kMaxRequestBody;
   unsigned connection_timeout_s = 30;  // idle keep-alive and slow clients
   unsigned max_connections = 1000;
+  // PEM certificate (chain) and private key; both empty: plain HTTP.
+  std::string tls_cert_pem;
+  std::string tls_key_pem;
+  // Who may call (checked before anything else); null: everyone.
+  std::shared_ptr<AccessControl> access;
 };
 
 class HttpServer {
@@ -36,6 +48,7 @@ class HttpServer {
   void Stop();
   // The bound port (the chosen one when the options asked for 0).
   uint16_t port() const { return bound_port_; }
+  bool tls() const { return !options_.tls_cert_pem.empty(); }
 
  private:
   struct Callbacks;  // libmicrohttpd's callbacks
@@ -43,6 +56,7 @@ class HttpServer {
 
   const Router& router_;
   const ServeOptions options_;
+  std::unique_ptr<ConnectionDelays> delays_;  // with access control only
   MHD_Daemon* daemon_ = nullptr;
   uint16_t bound_port_ = 0;
 };

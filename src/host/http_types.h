@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace qk::host {
 
@@ -28,6 +30,7 @@ struct HttpResponse {
   int status = 200;
   std::string content_type;
   std::string body;
+  std::vector<std::pair<std::string, std::string>> headers = {};  // more header lines
 };
 
 // What the request log tells about one request.
@@ -36,6 +39,7 @@ struct RouteInfo {
   std::string port_type;
   std::string operation;
   bool fault = false;  // a SOAP fault was answered
+  std::string caller = {};  // the authenticated caller's name, if any
 };
 
 // Largest request body accepted (both transports); larger ones get 413.
@@ -49,9 +53,15 @@ inline const char* ReasonPhrase(int status) {
   switch (status) {
     case 200: return "OK";
     case 400: return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
     case 404: return "Not Found";
     case 413: return "Content Too Large";
     case 500: return "Internal Server Error";
+    case 503:
+      return "Service Unavailable";
     default: return "Unknown";
   }
 }
