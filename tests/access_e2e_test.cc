@@ -99,6 +99,12 @@ class AccessTest : public ::testing::Test {
     ASSERT_EQ(added.exit_code, 0) << added.err;
     server_ = new ServeProcess(dir_->exe(),
                                {"--tls-cert", cert(), "--tls-key", dir_->path() + "/key.pem"});
+    // The WSDL as a caller fetched it, for calls whose credential cannot
+    // load it.
+    const CurlAnswer wsdl =
+        CurlGet(server_->url() + "/wsdl/QK_Pedido", cert(), std::string("loja1:") + kLoja1Password);
+    ASSERT_EQ(wsdl.status, 200) << wsdl.body;
+    dir_->WriteFile("QK_Pedido.wsdl", wsdl.body);
   }
   static void TearDownTestSuite() {
     delete server_;
@@ -106,6 +112,7 @@ class AccessTest : public ::testing::Test {
   }
 
   static std::string cert() { return dir_->path() + "/cert.pem"; }
+  static std::string local_wsdl() { return dir_->path() + "/QK_Pedido.wsdl"; }
   static std::string Rows(const std::string& sql) {
     return testing::QueryRows(dir_->path() + "/erp.db", sql, "~");
   }
@@ -134,13 +141,9 @@ ServeProcess* AccessTest::server_ = nullptr;
 
 TEST_F(AccessTest, RealClientsCallWithCredentialsAndNothingRunsWithoutThem) {
   ASSERT_EQ(server_->url().substr(0, 8), "https://");
-  // The WSDL as a caller fetched it, for calls whose credential cannot load it.
-  const CurlAnswer wsdl =
-      CurlGet(server_->url() + "/wsdl/QK_Pedido", cert(), std::string("loja1:") + kLoja1Password);
-  ASSERT_EQ(wsdl.status, 200) << wsdl.body;
-  EXPECT_NE(wsdl.body.find("location=\"" + server_->url() + "/soap/QK_Pedido\""), std::string::npos)
+  EXPECT_NE(ReadText(local_wsdl()).find("location=\"" + server_->url() + "/soap/QK_Pedido\""),
+            std::string::npos)
       << "the WSDL announces the https address";
-  const std::string local_wsdl = dir_->WriteFile("QK_Pedido.wsdl", wsdl.body);
   const std::string remote_wsdl = server_->url() + "/wsdl/QK_Pedido";
 
   const struct {
@@ -162,11 +165,12 @@ TEST_F(AccessTest, RealClientsCallWithCredentialsAndNothingRunsWithoutThem) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.script) + " " + c.caller + " " + std::to_string(c.web_order));
-    EXPECT_EQ(Call(c.script, c.remote ? remote_wsdl : local_wsdl, c.caller, c.password,
+    EXPECT_EQ(Call(c.script, c.remote ? remote_wsdl : local_wsdl(), c.caller, c.password,
                    "InserirCabecalhoPedido", orders_test::Cabecalho(c.web_order)),
               c.answer);
   }
-  EXPECT_EQ(Rows("SELECT NUMPEDWEB FROM QKPEDCTEMP ORDER BY 1"), "101; 201")
+  EXPECT_EQ(Rows("SELECT NUMPEDWEB FROM QKPEDCTEMP WHERE NUMPEDWEB BETWEEN 100 AND 299 ORDER BY 1"),
+            "101; 201")
       << "only the callers with the right password wrote";
   EXPECT_TRUE(server_->WaitForLog(" soap QK_Pedido.InserirCabecalhoPedido by loja1 200 "));
 }
@@ -201,8 +205,8 @@ TEST_F(AccessTest, RefusalsCarryABasicChallengeAndTheLogNoPassword) {
 TEST_F(AccessTest, ACallerAddedWhileServingCallsAtOnce) {
   const std::string wsdl = server_->url() + "/wsdl/QK_Pedido";
   const std::string args = orders_test::Cabecalho(301);
-  EXPECT_EQ(Call("call_with_credentials.php", dir_->path() + "/QK_Pedido.wsdl", "loja2",
-                 kLoja2Password, "InserirCabecalhoPedido", args),
+  EXPECT_EQ(Call("call_with_credentials.php", local_wsdl(), "loja2", kLoja2Password,
+                 "InserirCabecalhoPedido", args),
             "HTTP\t401\n");
   const ProcessResult added = CallerAdd(*dir_, "loja2", kLoja2Password);
   ASSERT_EQ(added.exit_code, 0) << added.err;
