@@ -6,6 +6,7 @@ PACKAGES=(
   libpugixml-dev libmicrohttpd-dev libsqlite3-dev libcli11-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 curl openssl php-cli php-soap python3-zeep python3-suds wrk
+  apache2 nginx systemd
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

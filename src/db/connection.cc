@@ -98,6 +98,16 @@ void TConexaoBancoDados::EfetuarLogin(const TParametrosIniciais& vParametrosInic
   }
 }
 
+void ExigirParametroUsuarioECommerce(IConfigurarConexoes& conexao) {
+  ScopedQuery q(conexao);
+  q->Add("SELECT PARAMETROUSUARIOECOMMERCE.VALOR ");
+  q->Add("FROM QKPARAMFILIAL PARAMETROUSUARIOECOMMERCE ");
+  q->Add("WHERE 1=1 ");
+  q->Add("  AND PARAMETROUSUARIOECOMMERCE.NOME LIKE 'USUARIOECOMMERCE' ");
+  q->Open();
+  if (q->IsEmpty()) throw EParametroUsuarioECommerceNaoCriada();
+}
+
 bool TConexaoBancoDados::Conectado() const {
   return FdbLoginCliente && FdbLoginCliente->Connected();
 }
@@ -124,15 +134,7 @@ void TConexaoBancoDados::LiberarQuery(std::unique_ptr<db::Query> pQuery) {
 
 TQKFerramentas& TConexaoBancoDados::GetFerramenta() {
   if (FFerramenta) return *FFerramenta;
-  {
-    ScopedQuery q(*this);
-    q->Add("SELECT PARAMETROUSUARIOECOMMERCE.VALOR ");
-    q->Add("FROM QKPARAMFILIAL PARAMETROUSUARIOECOMMERCE ");
-    q->Add("WHERE 1=1 ");
-    q->Add("  AND PARAMETROUSUARIOECOMMERCE.NOME LIKE 'USUARIOECOMMERCE' ");
-    q->Open();
-    if (q->IsEmpty()) throw EParametroUsuarioECommerceNaoCriada();
-  }
+  ExigirParametroUsuarioECommerce(*this);
   const TDadosConexao dados{FUsuario, FUsuario, FSenha, FServidor};
   auto abrir = [exe_dir = exe_dir_, pool = pool_](const TDadosConexao& d) {
     return db::OpenSession({d.Server, d.UserName, d.Password}, exe_dir, pool.get(),

@@ -127,6 +127,10 @@ class TConexaoBancoDados final : public IConfigurarConexoes {
   std::string pasta_spool_;
 };
 
+// The first step of GetFerramenta: the ERP parameter USUARIOECOMMERCE must
+// exist for some branch, else EParametroUsuarioECommerceNaoCriada.
+void ExigirParametroUsuarioECommerce(IConfigurarConexoes& conexao);
+
 // True for a login failure caused by invalid credentials: Oracle's ORA-01017,
 // or the texts "invalid username/password" / "invalid credential" in any
 // letter case (releases differ in wording and case).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <stdexcept>
 
 #include "status/exceptions.h"
 
@@ -95,6 +96,15 @@ void Query::Execute() {
   int64_t affected = 0;
   Run(Text(), binds_, nullptr, &affected);
   rows_affected_ = affected;
+}
+
+void Query::Describe() {
+  Close();
+  DescribeOnly(Text(), binds_);
+}
+
+void Query::DescribeOnly(const std::string&, const std::map<std::string, Bind>&) {
+  throw std::runtime_error("this database backend cannot check a statement without running it");
 }
 
 void Query::Close() {

@@ -65,6 +65,10 @@ class Query {
   void Execute();
   void Close();
   bool Active() const { return active_; }
+  // Checks the statement against the database without running it: nothing
+  // is read or written. A missing table, column, function, procedure or
+  // privilege raises EOraError as running the statement would.
+  void Describe();
 
   bool IsEmpty() const { return result_.rows.empty(); }
   int RecordCount() const { return static_cast<int>(result_.rows.size()); }
@@ -95,6 +99,9 @@ class Query {
   // `affected` and write back the values of out binds.
   virtual void Run(const std::string& sql, std::map<std::string, Bind>& binds, ResultSet* out,
                    int64_t* affected) = 0;
+  // Backend: check `sql` without running it (see Describe). By default a
+  // plain failure: the backend cannot check.
+  virtual void DescribeOnly(const std::string& sql, const std::map<std::string, Bind>& binds);
 
  private:
   void SetBind(const std::string& name, Value v, BindDirection dir = BindDirection::In);

@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <atomic>
 #include <utility>
 
 namespace qk::db {
@@ -44,10 +45,19 @@ std::string KeyOf(const Credentials& c, const std::string& base_dir, SessionRole
   return key;
 }
 
+std::atomic<uint64_t> logins_succeeded{0};
+std::atomic<uint64_t> logins_failed{0};
+
 std::unique_ptr<Session> Login(const Credentials& c, const std::string& base_dir) {
-  std::unique_ptr<Session> session = CreateSession(c.server, base_dir);
-  session->Connect(c.user, c.password, c.server);
-  return session;
+  try {
+    std::unique_ptr<Session> session = CreateSession(c.server, base_dir);
+    session->Connect(c.user, c.password, c.server);
+    logins_succeeded.fetch_add(1, std::memory_order_relaxed);
+    return session;
+  } catch (...) {
+    logins_failed.fetch_add(1, std::memory_order_relaxed);
+    throw;
+  }
 }
 
 }  // namespace
@@ -120,6 +130,11 @@ size_t SessionPool::IdleCount() const {
   size_t n = 0;
   for (const auto& [key, list] : idle_) n += list.size();
   return n;
+}
+
+LoginCounts Logins() {
+  return {logins_succeeded.load(std::memory_order_relaxed),
+          logins_failed.load(std::memory_order_relaxed)};
 }
 
 SessionLease OpenSession(const Credentials& credentials, const std::string& base_dir,

@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -50,6 +51,14 @@ class SessionLease {
 
   // Gives the session back (or disconnects it); never throws.
   void Release() noexcept;
+
+  // A lease of a connected session that belongs to no pool: released, it is
+  // disconnected.
+  static SessionLease Unpooled(std::unique_ptr<Session> session) {
+    SessionLease lease;
+    lease.session_ = std::move(session);
+    return lease;
+  }
 
  private:
   friend class SessionPool;
@@ -93,6 +102,13 @@ class SessionPool : public std::enable_shared_from_this<SessionPool> {
   mutable std::mutex mu_;
   std::unordered_map<std::string, std::vector<Idle>> idle_;
 };
+
+// Logins to a database made by this process (through a pool or not).
+struct LoginCounts {
+  uint64_t succeeded = 0;
+  uint64_t failed = 0;
+};
+LoginCounts Logins();
 
 // A connected session: from `pool` when there is one, else a fresh login that
 // the lease disconnects when released.

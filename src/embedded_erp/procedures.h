@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <string>
 #include <vector>
 
 #include "db/sqlite/server_extensions.h"
@@ -33,5 +34,10 @@ void CancelarNotaFiscal(sqlite3* db, std::vector<db::Value>& args);
 
 // Registers both under the names a block calls them by.
 void AddProcedures(db::sqlite::ServerExtensions& extensions);
+
+// Whether the database lists the procedure called `name` ("PKG.PROC" or
+// "PROC") in its dictionary USER_PROCEDURES, as Oracle's does: deleting its
+// row drops it, and a call then fails as on Oracle (PLS-00201).
+bool ProcedureInstalled(sqlite3* db, const std::string& name);
 
 }  // namespace qk::embedded_erp

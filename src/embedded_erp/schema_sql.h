@@ -573,6 +573,15 @@ CREATE TABLE QKRETORNOIMPORTARVENDAS (
   DESCRICAO VARCHAR2(200)
 );
 
+-- The stored procedures this database has installed, as Oracle's dictionary
+-- lists them (a packaged one under its package); a call of one that is not
+-- listed fails as it does on Oracle.
+CREATE TABLE USER_PROCEDURES (
+  OBJECT_NAME VARCHAR2(128) NOT NULL,
+  PROCEDURE_NAME VARCHAR2(128)
+);
+INSERT INTO USER_PROCEDURES VALUES ('IMPORTARVENDAS', 'IMPORTAR_PEDIDO_WEB'), ('P_QK_CACELA_NF', NULL);
+
 -- Database logins: salted PBKDF2 hashes, never the password.
 CREATE TABLE QKDBUSUARIO (
   USUARIO VARCHAR2(128) PRIMARY KEY NOT NULL,

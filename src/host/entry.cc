@@ -20,8 +20,10 @@
 #include "host/access_control.h"
 #include "host/caller_command.h"
 #include "host/cgi.h"
+#include "host/check.h"
 #include "host/exposure.h"
 #include "host/http_server.h"
+#include "host/monitoring.h"
 #include "host/process_info.h"
 #include "host/service.h"
 #include "host/tls_files.h"
@@ -104,7 +106,9 @@ int RunServe(ServeOptions options, bool session_reuse, const ServeAccess& access
   // is still read for every call).
   if (session_reuse) env->pool = std::make_shared<db::SessionPool>();
   const std::unique_ptr<Router> router = MakeServiceRouter(env);
-  return Serve(*router, options);
+  ServeOptions with_monitoring = options;
+  with_monitoring.extension = std::make_shared<Monitoring>(env, router->port_types());
+  return Serve(*router, with_monitoring);
 }
 
 int RunDemoErp(const embedded_erp::DemoOptions& options) {
@@ -238,12 +242,19 @@ int Main(int argc, char** argv) {
   CallerCommand caller_command;
   CLI::App* caller = AddCallerCommand(app, caller_command);
 
+  CLI::App* check = app.add_subcommand(
+      "check",
+      "Check the database named by the start-up file: every statement of the service is "
+      "prepared (none is run) and each missing table, column, function, procedure or "
+      "privilege is listed; exit code 1 when something is missing");
+
   CLI11_PARSE(app, argc, argv);
 
   if (*serve) return RunServe(serve_options, !no_session_reuse, serve_access);
   if (*caller) return RunCallerCommand(caller_command, ExecutableDir(), STDIN_FILENO);
   if (*demo) return RunDemoErp(demo_options);
   if (*erp) return RunErp(erp_options);
+  if (*check) return RunCheck(ExecutableDir(), stdout, stderr);
   return 2;
 }
 

@@ -105,7 +105,11 @@ struct HttpServer::Callbacks {
                        : self.options_.host + ":" + std::to_string(self.bound_port_));
     RouteInfo info;
     info.caller = pending->caller;
-    const HttpResponse response = self.router_.Handle(request, &info);
+    ServeExtension* extension = self.options_.extension.get();
+    std::optional<HttpResponse> own = extension ? extension->Handle(request, info) : std::nullopt;
+    const HttpResponse response = own ? std::move(*own) : self.router_.Handle(request, &info);
+    if (extension)
+      extension->Answered(info, response.status, std::chrono::steady_clock::now() - pending->start);
     return Answer(connection, *pending, info, response);
   }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/router.h"
+#include "host/serve_extension.h"
 
 struct MHD_Daemon;
 
@@ -32,6 +33,8 @@ struct ServeOptions {
   std::string tls_key_pem;
   // Who may call (checked before anything else); null: everyone.
   std::shared_ptr<AccessControl> access;
+  // Routes taken before the router's, and an observer of every answer.
+  std::shared_ptr<ServeExtension> extension;
 };
 
 class HttpServer {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,6 +40,7 @@ struct RouteInfo {
   std::string port_type;
   std::string operation;
   bool fault = false;  // a SOAP fault was answered
+  int32_t codigo = 0;  // the status code of a SOAP answer
   std::string caller = {};  // the authenticated caller's name, if any
 };
 

@@ -16,7 +16,8 @@ TEST(RequestLogTest, OneLineWithRouteOperationStatusAndDuration) {
   RouteInfo info{"info", "", "", false};
   EXPECT_TRUE(std::regex_search(FormatLogLine(now, info, 200, 0.5),
                                 std::regex(R"( info - 200 0\.50 ms\n$)")));
-  RouteInfo called{"soap", "QK_Marca", "Pesquisar", false, "loja-1"};
+  RouteInfo called{"soap", "QK_Marca", "Pesquisar", false};
+  called.caller = "loja-1";
   EXPECT_TRUE(
       std::regex_search(FormatLogLine(now, called, 200, 0.5),
                         std::regex(R"( soap QK_Marca\.Pesquisar by loja-1 200 0\.50 ms\n$)")));

@@ -81,6 +81,7 @@ HttpResponse DispatchSoap(const std::vector<const PortType*>& port_types,
 
     const ResultHandle result = run(*op, args);
     if (!result.cls || !result.object) return Fault("The operation returned no result", info);
+    if (result.status) info.codigo = result.status->Codigo;
     return {200, kXmlContentType, write_response(*result.cls, result.object.get())};
   } catch (const std::exception& e) {
     return Fault(e.what(), info);

@@ -20,6 +20,7 @@ constexpr int kOciInvalidHandle = -2;
 constexpr uint32_t kOciDefault = 0;
 constexpr uint32_t kOciThreaded = 0x01;
 constexpr uint32_t kOciCommitOnSuccess = 0x20;
+constexpr uint32_t kOciDescribeOnly = 0x10;
 constexpr uint32_t kOciCredRdbms = 1;
 constexpr uint32_t kOciStmtCache = 0x40;
 constexpr uint32_t kOciNtvSyntax = 1;

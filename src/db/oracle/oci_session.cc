@@ -382,6 +382,22 @@ class OciQuery : public Query {
     }
   }
 
+  // Parsed and described by the server, never executed; no bind is needed.
+  void DescribeOnly(const std::string& sql, const std::map<std::string, Bind>&) override {
+    Connection& conn = *conn_;
+    conn.Require();
+    Statement stmt(conn, sql);
+    try {
+      Check(*conn.oci,
+            conn.oci->StmtExecute(conn.svc, stmt.get(), conn.err, 0, 0, nullptr, nullptr,
+                                  kOciDescribeOnly),
+            conn.err, "OCIStmtExecute");
+    } catch (...) {
+      stmt.MarkFailed();
+      throw;
+    }
+  }
+
  private:
   std::shared_ptr<Connection> conn_;
 };

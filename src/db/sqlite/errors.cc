@@ -51,6 +51,9 @@ void ThrowSqliteError(sqlite3* db, int rc, const std::string& context) {
   if (StartsWith(msg, "no such column: ")) {
     throw EOraError(904, "\"" + After(msg, "no such column: ") + "\": invalid identifier");
   }
+  if (StartsWith(msg, "no such function: ")) {
+    throw EOraError(904, "\"" + After(msg, "no such function: ") + "\": invalid identifier");
+  }
   if (StartsWith(msg, "ambiguous column name: ")) {
     throw EOraError(918, "column ambiguously defined (" + After(msg, "ambiguous column name: ") + ")");
   }

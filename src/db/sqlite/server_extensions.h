@@ -37,6 +37,9 @@ struct ServerExtensions {
   std::function<void(sqlite3* db)> install_functions;
   // Procedures by upper-case name.
   std::map<std::string, Procedure> procedures;
+  // Whether the database on `db` has the procedure `name` installed (absent:
+  // every procedure above is).
+  std::function<bool(sqlite3* db, const std::string& name)> procedure_installed;
 };
 
 void SetServerExtensions(ServerExtensions extensions);

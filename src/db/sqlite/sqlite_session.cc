@@ -174,10 +174,22 @@ void RunSql(Connection& conn, const std::string& sql, const std::map<std::string
   *affected = columns > 0 ? 0 : sqlite3_changes64(conn.db);
 }
 
+// The procedure a block calls by `name`, as Oracle finds it: one the ERP
+// provides and this database has installed.
+const Procedure& FindProcedure(Connection& conn, const std::string& name) {
+  const ServerExtensions& ext = GetServerExtensions();
+  const auto proc = ext.procedures.find(name);
+  if (proc == ext.procedures.end() ||
+      (ext.procedure_installed && !ext.procedure_installed(conn.Db(), name))) {
+    throw EOraError(6550,
+                    "line 1, column 7:\nPLS-00201: identifier '" + name + "' must be declared");
+  }
+  return proc->second;
+}
+
 // A PL/SQL block: its steps run all or nothing, like one Oracle statement.
 void RunBlock(Connection& conn, const Translation& t, std::map<std::string, Bind>& binds,
               int64_t* affected) {
-  const auto& procedures = GetServerExtensions().procedures;
   conn.Exec("SAVEPOINT qk_block");
   try {
     for (const BlockStep& step : t.steps) {
@@ -186,11 +198,7 @@ void RunBlock(Connection& conn, const Translation& t, std::map<std::string, Bind
         RunSql(conn, step.sql, binds, nullptr, &n);
         continue;
       }
-      const auto proc = procedures.find(step.procedure);
-      if (proc == procedures.end()) {
-        throw EOraError(6550, "line 1, column 7:\nPLS-00201: identifier '" + step.procedure +
-                                  "' must be declared");
-      }
+      const Procedure& proc = FindProcedure(conn, step.procedure);
       std::vector<Value> args;
       for (const CallArgument& a : step.arguments) {
         if (a.bind.empty()) {
@@ -202,7 +210,7 @@ void RunBlock(Connection& conn, const Translation& t, std::map<std::string, Bind
         args.push_back(readable ? it->second.value : Value{});
       }
       try {
-        proc->second(conn.Db(), args);
+        proc(conn.Db(), args);
       } catch (const EOraError&) {
         throw;
       } catch (const std::exception& e) {
@@ -245,6 +253,22 @@ class SqliteQuery : public Query {
         conn.BeforeStatement();
         RunSql(conn, t->sql, binds, out, affected);
         return;
+    }
+  }
+
+  // The translation is prepared (every table, column and function it names
+  // must exist), never stepped; a block's procedures must be installed.
+  void DescribeOnly(const std::string& sql, const std::map<std::string, Bind>&) override {
+    Connection& conn = *conn_;
+    conn.Db();
+    const std::shared_ptr<const Translation> t = Translate(sql);
+    if (t->kind == Translation::Kind::Sql) conn.Prepare(t->sql);
+    for (const BlockStep& step : t->steps) {
+      if (step.procedure.empty()) {
+        conn.Prepare(step.sql);
+      } else {
+        FindProcedure(conn, step.procedure);
+      }
     }
   }
 

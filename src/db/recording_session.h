@@ -1,0 +1,44 @@
+// A session that runs nothing. Each statement its queries open or execute is
+// recorded (text and binds) and answers no rows and no affected rows; out
+// binds keep what they were given. The preflight check collects the service's
+// statements through it by running the very code that issues them.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "db/query.h"
+
+namespace qk::db {
+
+struct RecordedStatement {
+  std::string sql;
+  std::map<std::string, Bind> binds;
+};
+
+using StatementLog = std::vector<RecordedStatement>;
+
+class RecordingSession final : public Session {
+ public:
+  // Statements are appended to `log`, which the session shares.
+  explicit RecordingSession(std::shared_ptr<StatementLog> log) : log_(std::move(log)) {}
+
+  void Connect(const std::string&, const std::string&, const std::string&) override {}
+  void Disconnect() override {}
+  bool Connected() const override { return true; }
+  void SetAutoCommit(bool on) override { auto_commit_ = on; }
+  bool InTransaction() const override { return !auto_commit_ || in_transaction_; }
+  void StartTransaction() override { in_transaction_ = true; }
+  void Commit() override { in_transaction_ = false; }
+  void Rollback() override { in_transaction_ = false; }
+  std::unique_ptr<Query> CreateQuery() override;
+
+ private:
+  std::shared_ptr<StatementLog> log_;
+  bool auto_commit_ = true;
+  bool in_transaction_ = false;
+};
+
+}  // namespace qk::db

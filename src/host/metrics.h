@@ -1,0 +1,59 @@
+// serve's counters, written in the Prometheus text exposition format:
+//  - qk_soap_requests_total{port_type, operation, outcome}: SOAP calls by
+//    outcome "ok" (status code 0), "error" (another status code) or "fault";
+//    names that are not a registered port type or one of its operations are
+//    counted under "" (so a caller cannot grow the table);
+//  - qk_request_duration_seconds{route}: histogram of the time to answer, by
+//    route (soap, wsdl, wsil, info, health, metrics);
+//  - qk_db_sessions_idle: sessions kept in the pool between calls;
+//  - qk_db_logins_total{outcome}: logins to the database ("ok", "failed").
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "contract/operation.h"
+#include "host/http_types.h"
+
+namespace qk::db {
+class SessionPool;
+}
+
+namespace qk::host {
+
+class Metrics {
+ public:
+  // Upper bounds of the latency buckets, in seconds.
+  static constexpr double kBuckets[] = {0.001, 0.0025, 0.005, 0.01, 0.025, 0.05, 0.1,
+                                        0.25,  0.5,    1,     2.5,  5,     10};
+
+  // `port_types` outlive the object.
+  explicit Metrics(std::vector<const PortType*> port_types);
+
+  // One answered request (`info.codigo` is the status code of a SOAP answer).
+  void Record(const RouteInfo& info, int status, std::chrono::steady_clock::duration elapsed);
+
+  // The exposition; `pool` may be null (no sessions kept).
+  std::string Write(const db::SessionPool* pool) const;
+
+ private:
+  struct Histogram {
+    uint64_t buckets[std::size(kBuckets)] = {};
+    uint64_t count = 0;
+    double sum = 0;
+  };
+  // The registered names `info` carries, or "" for unknown ones.
+  std::pair<std::string, std::string> KnownNames(const RouteInfo& info) const;
+
+  const std::vector<const PortType*> port_types_;
+  mutable std::mutex mu_;
+  std::map<std::tuple<std::string, std::string, std::string>, uint64_t> soap_;
+  std::map<std::string, Histogram> latency_;
+};
+
+}  // namespace qk::host

@@ -1,0 +1,155 @@
+// serve's /health and /metrics end to end, on a copy of the catalogue's
+// fixture ERP.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "catalog_fixture.h"
+#include "support/http_client.h"
+#include "support/service.h"
+
+namespace qk {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HttpAnswer;
+using testing::HttpClient;
+
+struct Served {
+  Served() {
+    fs::copy_file(catalog_test::Fixture().path(), erp());
+    dir.WriteIni("sqlite:erp.db", catalog_test::kUsuario, catalog_test::kSenha);
+    testing::ExecSql(erp(), "INSERT INTO QKMARCA (CODMARCA, MARCA, ATIVO) VALUES (5, 'Arno', 'S')");
+    server = std::make_unique<testing::ServeProcess>(dir.exe());
+  }
+  std::string erp() const { return dir.path() + "/erp.db"; }
+  testing::ServiceDir dir;
+  std::unique_ptr<testing::ServeProcess> server;
+};
+
+TEST(ServeHealth, FollowsTheDatabaseAndNeverShowsTheCredentials) {
+  const Served s;
+  HttpClient http(s.server->port());
+  const HttpAnswer up = http.Get("/health");
+  EXPECT_EQ(up.status, 200);
+  EXPECT_EQ(up.body, "OK\n");
+
+  struct Case {
+    const char* what;
+    std::function<void()> change, undo;
+    const char* reason;  // the start of the 503 answer
+  };
+  const std::string moved = s.erp() + ".moved";
+  const Case cases[] = {
+      {"database file removed", [&] { fs::rename(s.erp(), moved); },
+       [&] { fs::rename(moved, s.erp()); },
+       "login: Login incorreto no banco de dados! Erro:\r\nORA-12154: TNS:could not resolve "
+       "the connect identifier specified (no embedded ERP database at ***)"},
+      {"wrong password",
+       [&] { s.dir.WriteIni("sqlite:erp.db", catalog_test::kUsuario, "wrong-password"); },
+       [&] { s.dir.WriteIni("sqlite:erp.db", catalog_test::kUsuario, catalog_test::kSenha); },
+       "login: Login incorreto no banco de dados! Motivo: Usuario/senha inválida."},
+      {"start-up file removed", [&] { fs::remove(s.dir.path() + "/Arquivo_Dados_Banco.ini"); },
+       [&] { s.dir.WriteIni("sqlite:erp.db", catalog_test::kUsuario, catalog_test::kSenha); },
+       "start-up file: O arquivo de inicialização não existe."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    const HttpAnswer down = http.Get("/health");
+    EXPECT_EQ(down.status, 503);
+    EXPECT_EQ(down.body, std::string(c.reason) + "\n");
+    for (const std::string& secret :
+         {std::string(catalog_test::kSenha), std::string("erp.db"), s.dir.path()})
+      EXPECT_EQ(down.body.find(secret), std::string::npos) << secret;
+    c.undo();
+    EXPECT_EQ(http.Get("/health").status, 200);
+  }
+}
+
+TEST(ServeHealth, OtherMethodsAndPathsKeepTheirRoutes) {
+  const Served s;
+  HttpClient http(s.server->port());
+  // POST on the monitoring paths, and the paths under the script's other
+  // routes, are the router's as before: the info page, or the SOAP endpoint.
+  EXPECT_NE(http.Send("POST", "/health", {}, "x").body.find("Service Info Page"),
+            std::string::npos);
+  EXPECT_NE(http.Get("/Health").body.find("Service Info Page"), std::string::npos);
+  EXPECT_NE(http.Get("/metrics/").body.find("Service Info Page"), std::string::npos);
+  EXPECT_EQ(testing::FaultString(
+                http.PostSoap("/soap/health", "", testing::SoapEnvelope("X", "urn:x")).body),
+            "No interface  registered for URL '/soap/health'");
+}
+
+// name{labels} -> value, for every sample of an exposition.
+std::map<std::string, double> Samples(const std::string& text) {
+  std::map<std::string, double> out;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    const size_t space = line.rfind(' ');
+    out[line.substr(0, space)] = std::stod(line.substr(space + 1));
+  }
+  return out;
+}
+
+TEST(ServeMetrics, CountersMoveByExactlyTheCallsMade) {
+  const Served s;
+  HttpClient http(s.server->port());
+  const HttpAnswer first = http.Get("/metrics");
+  EXPECT_EQ(first.status, 200);
+  EXPECT_EQ(first.header("content-type"), "text/plain; version=0.0.4; charset=utf-8");
+  const std::map<std::string, double> before = Samples(first.body);
+
+  const std::string action = "\"urn:uQKMarcaIntf-QK_Marca#Pesquisar\"";
+  auto pesquisar = [&](const char* codigo) {
+    return http.PostSoap(
+        "/soap/QK_Marca", action.c_str(),
+        testing::SoapEnvelope("Pesquisar", "urn:uQKMarcaIntf-QK_Marca",
+                              std::string("<Codigo_Marca>") + codigo + "</Codigo_Marca>"));
+  };
+  pesquisar("0");
+  pesquisar("5");
+  pesquisar("404");  // status code 7: no data
+  http.PostSoap("/soap/QK_Marca", action.c_str(),
+                testing::SoapEnvelope("Inventada", "urn:uQKMarcaIntf-QK_Marca"));
+  const std::string unknown_action = "\"urn:x-QK_Nada#" + std::string(200, 'y') + "\"";
+  http.PostSoap("/soap/QK_Nada", unknown_action.c_str(),
+                testing::SoapEnvelope("Pesquisar", "urn:x"));
+  http.Get("/wsdl/QK_Marca");
+
+  const std::map<std::string, double> after = Samples(http.Get("/metrics").body);
+  auto moved = [&](const std::string& sample) {
+    const auto b = before.find(sample);
+    const auto a = after.find(sample);
+    return (a == after.end() ? 0 : a->second) - (b == before.end() ? 0 : b->second);
+  };
+  const std::pair<const char*, double> expected[] = {
+      {R"(qk_soap_requests_total{port_type="QK_Marca",operation="Pesquisar",outcome="ok"})", 2},
+      {R"(qk_soap_requests_total{port_type="QK_Marca",operation="Pesquisar",outcome="error"})", 1},
+      // An operation or port type that is not registered is counted nameless.
+      {R"(qk_soap_requests_total{port_type="QK_Marca",operation="",outcome="fault"})", 1},
+      {R"(qk_soap_requests_total{port_type="",operation="",outcome="fault"})", 1},
+      {R"(qk_request_duration_seconds_count{route="soap"})", 5},
+      {R"(qk_request_duration_seconds_bucket{route="soap",le="+Inf"})", 5},
+      {R"(qk_request_duration_seconds_count{route="wsdl"})", 1},
+      // The calls share one pooled session: one login.
+      {R"(qk_db_logins_total{outcome="ok"})", 1},
+      {R"(qk_db_logins_total{outcome="failed"})", 0},
+      {"qk_db_sessions_idle", 1},
+  };
+  for (const auto& [sample, delta] : expected) EXPECT_EQ(moved(sample), delta) << sample;
+  size_t soap_series = 0;
+  for (const auto& [sample, value] : after)
+    if (sample.rfind("qk_soap_requests_total", 0) == 0) ++soap_series;
+  EXPECT_EQ(soap_series, 4u);
+  // Buckets are cumulative.
+  EXPECT_LE(after.at(R"(qk_request_duration_seconds_bucket{route="soap",le="0.001"})"),
+            after.at(R"(qk_request_duration_seconds_bucket{route="soap",le="10"})"));
+}
+
+}  // namespace
+}  // namespace qk
