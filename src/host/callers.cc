@@ -177,8 +177,11 @@ void ReplaceFile(const std::string& path, const std::string& text) {
 }
 
 std::string CallerTable::Digest(std::string_view name, std::string_view password) const {
-  std::string message(name);
-  message += '\0';
+  // The name's length first, so that no other split of the same bytes into
+  // name and password has the same digest.
+  std::string message = std::to_string(name.size());
+  message += ':';
+  message += name;
   message += password;
   unsigned char out[32];
   unsigned int size = sizeof out;

@@ -101,5 +101,19 @@ TEST(CallerTableTest, ChecksPasswordsAndRemembersOnlyGoodOnesForAWhile) {
   EXPECT_FALSE(table.Remembered("loja1", "segredo", t0 + CallerTable::kRemembered));
 }
 
+TEST(CallerTableTest, NoOtherSplitOfNameAndPasswordIsRemembered) {
+  using namespace std::string_literals;
+  CallersFile file;
+  file.Set("loja1", HashPassword("se\0gredo"s, 10));
+  const CallerTable table(std::move(file));
+  const auto t0 = CallerTable::Clock::time_point() + std::chrono::hours(1);
+  ASSERT_TRUE(table.Check("loja1", "se\0gredo"s, t0));
+  for (const auto& [name, password] :
+       {std::pair{"loja1\0se"s, "gredo"s}, std::pair{"loja"s, "1\0se\0gredo"s},
+        std::pair{"loja1se"s, "\0gredo"s}}) {
+    EXPECT_FALSE(table.Remembered(name, password, t0)) << name;
+  }
+}
+
 }  // namespace
 }  // namespace qk::host

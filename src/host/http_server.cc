@@ -149,7 +149,8 @@ struct HttpServer::Callbacks {
     if (verdict.kind == AccessVerdict::Kind::kWait) {
       pending.waited = true;
       if (self.delays_->Hold(connection, verdict.wait)) return false;
-      verdict = self.options_.access->Check(request);  // stopping: no more waiting
+      request.waited = true;  // stopping: checked now, without the wait
+      verdict = self.options_.access->Check(request);
     }
     if (verdict.kind == AccessVerdict::Kind::kRefuse) {
       pending.refusal = std::move(verdict.refusal);
