@@ -7,7 +7,11 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 curl openssl php-cli php-soap python3-zeep python3-suds wrk
   apache2 nginx systemd
+  default-jdk-headless jaxws libsoap-lite-perl
 )
+# Node for the soap client of the tests: Debian's, unless a node is there.
+command -v node >/dev/null || PACKAGES+=(nodejs)
+command -v npm >/dev/null || PACKAGES+=(npm)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -18,4 +22,11 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq "${missing[@]}"
+fi
+
+# The Node packages the test clients pin (tests/clients/package-lock.json).
+CLIENTS="$(dirname "$0")/../tests/clients"
+if [[ ! -f "$CLIENTS/node_modules/.package-lock.json" ||
+      "$CLIENTS/package-lock.json" -nt "$CLIENTS/node_modules/.package-lock.json" ]]; then
+  npm ci --prefix "$CLIENTS" --no-audit --no-fund --loglevel=error
 fi

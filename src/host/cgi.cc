@@ -55,6 +55,7 @@ HttpRequest CgiRequest(const EnvLookup& env) {
   r.method = Get(env, "REQUEST_METHOD");
   if (r.method.empty()) r.method = "GET";
   r.path = Get(env, "PATH_INFO");
+  r.query = Get(env, "QUERY_STRING");
   if (const char* action = env("HTTP_SOAPACTION")) r.soap_action = action;
   r.script_name = Get(env, "SCRIPT_NAME");
 

@@ -38,8 +38,10 @@ TEST(CgiTest, ScriptUrlFromTheEnvironment) {
 TEST(CgiTest, RequestFromTheEnvironment) {
   const Env env{{"REQUEST_METHOD", "POST"},
                 {"PATH_INFO", "/soap/QK_Marca"},
+                {"QUERY_STRING", "style=document"},
                 {"HTTP_SOAPACTION", "\"urn:a#b\""}};
   const HttpRequest r = CgiRequest(Lookup(env));
+  EXPECT_EQ(r.query, "style=document");
   EXPECT_EQ(r.method, "POST");
   EXPECT_EQ(r.path, "/soap/QK_Marca");
   EXPECT_EQ(r.soap_action, "\"urn:a#b\"");

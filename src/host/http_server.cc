@@ -45,6 +45,20 @@ const char* Header(MHD_Connection* c, const char* name) {
   return MHD_lookup_connection_value(c, MHD_HEADER_KIND, name);
 }
 
+// The query arguments as "name=value&…" (the server has decoded them).
+std::string QueryString(MHD_Connection* c) {
+  std::string query;
+  MHD_get_connection_values(
+      c, MHD_GET_ARGUMENT_KIND,
+      [](void* out, MHD_ValueKind, const char* key, const char* value) {
+        std::string& q = *static_cast<std::string*>(out);
+        q += (q.empty() ? "" : "&") + std::string(key) + (value ? "=" + std::string(value) : "");
+        return MHD_YES;
+      },
+      &query);
+  return query;
+}
+
 }  // namespace
 
 struct HttpServer::Callbacks {
@@ -96,6 +110,7 @@ struct HttpServer::Callbacks {
     HttpRequest request;
     request.method = method;
     request.path = url;
+    request.query = QueryString(connection);
     if (const char* action = Header(connection, "SOAPAction")) request.soap_action = action;
     request.body = std::move(pending->body);
     const char* host = Header(connection, MHD_HTTP_HEADER_HOST);

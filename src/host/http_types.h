@@ -16,6 +16,8 @@ struct HttpRequest {
   // The path below the script: "/soap/QK_Marca", "/wsdl", "/" (the CGI
   // PATH_INFO; the URL path in serve).
   std::string path;
+  // The query string after "?" ("style=document"); "" when there is none.
+  std::string query;
   // The SOAPAction header exactly as received; nullopt when absent.
   std::optional<std::string> soap_action;
   std::string body;

@@ -24,7 +24,11 @@ void WsdlLink(std::string& out, std::string_view script_name, const PortType& pt
   AppendHtmlEscaped(out, script_name);
   out += "/wsdl/";
   out += pt.name;
-  out += "\">WSDL</a>";
+  out += "\">WSDL</a> (<a href=\"";
+  AppendHtmlEscaped(out, script_name);
+  out += "/wsdl/";
+  out += pt.name;
+  out += "?style=document\">document/literal</a>)";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "host/info_pages.h"
 #include "host/soap_dispatch.h"
+#include "host/wsdl_document_writer.h"
 #include "host/wsdl_writer.h"
 
 namespace qk::host {
@@ -18,6 +19,20 @@ bool istarts_with(std::string_view s, std::string_view prefix) {
 
 bool iequals(std::string_view a, std::string_view b) {
   return a.size() == b.size() && istarts_with(a, b);
+}
+
+// The value of argument `name` in a query string ("a=1&style=document"), or
+// "" when it is absent.
+std::string_view QueryValue(std::string_view query, std::string_view name) {
+  while (!query.empty()) {
+    const size_t amp = query.find('&');
+    const std::string_view arg = query.substr(0, amp);
+    if (arg.size() > name.size() && arg.substr(0, name.size()) == name && arg[name.size()] == '=')
+      return arg.substr(name.size() + 1);
+    if (amp == std::string_view::npos) break;
+    query.remove_prefix(amp + 1);
+  }
+  return {};
 }
 
 HttpResponse NotFound(std::string_view what) {
@@ -76,11 +91,17 @@ HttpResponse Router::Wsdl(std::string_view rest, const HttpRequest& request,
   if (rest.empty())
     return {200, kHtmlContentType,
             WriteWsdlList(port_types_, service_name_, request.script_name)};
+  // The RPC/encoded description, or with "?style=document" the
+  // document/literal one of the same wire.
+  const std::string_view style = QueryValue(request.query, "style");
+  if (!style.empty() && style != "rpc" && style != "document")
+    return NotFound("No WSDL style named '" + std::string(style) + "'");
   for (const PortType* pt : port_types_) {
     if (iequals(rest, pt->name)) {
       info.port_type = pt->name;
+      const std::string address = request.script_url + "/soap/" + pt->name;
       return {200, kXmlContentType,
-              WriteWsdl(*pt, request.script_url + "/soap/" + pt->name)};
+              style == "document" ? WriteDocumentWsdl(*pt, address) : WriteWsdl(*pt, address)};
     }
   }
   return NotFound("No port type named '" + std::string(rest) + "' is registered");

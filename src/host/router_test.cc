@@ -192,3 +192,45 @@ TEST(RouterTest, InfoPageListsOperationsWithParametersAndLinks) {
 
 }  // namespace
 }  // namespace qk::host
+
+namespace qk::host {
+namespace {
+
+TEST(RouterTest, WsdlStyleChosenByTheQuery) {
+  const Router router = TestRouter();
+  const struct {
+    const char* query;
+    int status;
+    const char* marker;
+  } cases[] = {
+      {"", 200, "<soap:binding style=\"rpc\""},
+      {"style=rpc", 200, "<soap:binding style=\"rpc\""},
+      {"style=document", 200, "<soap:binding style=\"document\""},
+      {"x=1&style=document", 200, "<soap:binding style=\"document\""},
+      {"style=documento", 404, "No WSDL style named &#39;documento&#39;"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.query);
+    HttpRequest req;
+    req.method = "GET";
+    req.path = "/wsdl/QK_Teste";
+    req.query = c.query;
+    const HttpResponse r = router.Handle(req);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_NE(r.body.find(c.marker), std::string::npos) << r.body;
+  }
+  HttpRequest page;
+  page.method = "GET";
+  page.path = "/wsdl";
+  page.script_name = "/cgi-bin/ecommerce_qk";
+  for (const char* path : {"/", "/wsdl"}) {
+    page.path = path;
+    EXPECT_NE(router.Handle(page).body.find(
+                  "<a href=\"/cgi-bin/ecommerce_qk/wsdl/QK_Teste?style=document\">"),
+              std::string::npos)
+        << path;
+  }
+}
+
+}  // namespace
+}  // namespace qk::host
