@@ -6,8 +6,8 @@ PACKAGES=(
   libpugixml-dev libmicrohttpd-dev libsqlite3-dev libcli11-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 curl openssl php-cli php-soap python3-zeep python3-suds wrk
-  apache2 nginx systemd
   default-jdk-headless jaxws libsoap-lite-perl
+  apache2 nginx systemd
 )
 # Node for the soap client of the tests: Debian's, unless a node is there.
 command -v node >/dev/null || PACKAGES+=(nodejs)

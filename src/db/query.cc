@@ -118,7 +118,10 @@ void Query::Close() {
 
 size_t Query::ColumnIndex(const std::string& field) const {
   const auto it = column_index_.find(upper_ascii(field));
-  if (it == column_index_.end()) throw Exception("Field '" + field + "' not found");
+  if (it == column_index_.end()) {
+    if (result_.any_field && !result_.columns.empty()) return result_.columns.size() - 1;
+    throw Exception("Field '" + field + "' not found");
+  }
   return it->second;
 }
 

@@ -31,6 +31,10 @@ struct Bind {
 struct ResultSet {
   std::vector<std::string> columns;
   std::vector<std::vector<Value>> rows;
+  // A field name not among `columns` reads the last column instead of
+  // failing (answers made up by the statement recorder, which cannot know a
+  // statement's select list).
+  bool any_field = false;
 };
 
 class Query {

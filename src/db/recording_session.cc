@@ -5,24 +5,26 @@ namespace {
 
 class RecordingQuery final : public Query {
  public:
-  explicit RecordingQuery(std::shared_ptr<StatementLog> log) : log_(std::move(log)) {}
+  RecordingQuery(std::shared_ptr<StatementLog> log, const RecordedAnswer& answer)
+      : log_(std::move(log)), answer_(answer) {}
 
  protected:
   void Run(const std::string& sql, std::map<std::string, Bind>& binds, ResultSet* out,
            int64_t* affected) override {
     log_->push_back({sql, binds});
-    if (out) *out = ResultSet{};
+    if (out) *out = answer_ ? answer_(sql) : ResultSet{};
     *affected = 0;
   }
 
  private:
   std::shared_ptr<StatementLog> log_;
+  RecordedAnswer answer_;
 };
 
 }  // namespace
 
 std::unique_ptr<Query> RecordingSession::CreateQuery() {
-  return std::make_unique<RecordingQuery>(log_);
+  return std::make_unique<RecordingQuery>(log_, answer_);
 }
 
 }  // namespace qk::db

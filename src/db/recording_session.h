@@ -1,9 +1,11 @@
 // A session that runs nothing. Each statement its queries open or execute is
-// recorded (text and binds) and answers no rows and no affected rows; out
-// binds keep what they were given. The preflight check collects the service's
-// statements through it by running the very code that issues them.
+// recorded (text and binds) and answered by the session's answer function
+// (by default: no rows); nothing is affected and out binds keep what they
+// were given. The preflight check collects the service's statements through
+// it by running the very code that issues them.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -20,10 +22,14 @@ struct RecordedStatement {
 
 using StatementLog = std::vector<RecordedStatement>;
 
+// The rows a recorded SELECT answers, by its text.
+using RecordedAnswer = std::function<ResultSet(const std::string& sql)>;
+
 class RecordingSession final : public Session {
  public:
   // Statements are appended to `log`, which the session shares.
-  explicit RecordingSession(std::shared_ptr<StatementLog> log) : log_(std::move(log)) {}
+  explicit RecordingSession(std::shared_ptr<StatementLog> log, RecordedAnswer answer = nullptr)
+      : log_(std::move(log)), answer_(std::move(answer)) {}
 
   void Connect(const std::string&, const std::string&, const std::string&) override {}
   void Disconnect() override {}
@@ -37,6 +43,7 @@ class RecordingSession final : public Session {
 
  private:
   std::shared_ptr<StatementLog> log_;
+  RecordedAnswer answer_;
   bool auto_commit_ = true;
   bool in_transaction_ = false;
 };

@@ -43,6 +43,16 @@ std::string InvalidIdentifier(const std::string& message) {
   return name;
 }
 
+// The word after `marker` in `message`.
+std::string WordAfter(const std::string& message, const std::string& marker) {
+  size_t at = message.find(marker);
+  if (at == std::string::npos) return "";
+  at += marker.size();
+  size_t end = at;
+  while (end < message.size() && IsNameChar(message[end])) ++end;
+  return message.substr(at, end - at);
+}
+
 // The tables a statement reads or writes: the names after FROM, JOIN, INTO
 // and UPDATE, and after the commas of a FROM list.
 std::vector<std::string> TablesOf(const std::string& sql) {
@@ -94,8 +104,10 @@ bool FollowedByParenthesis(const std::string& sql, const std::string& name) {
 Missing ClassifyDescribeFailure(const std::string& sql, const std::exception& e,
                                 const std::function<void(const std::string&)>& probe) {
   const auto* ora = dynamic_cast<const db::EOraError*>(&e);
-  const std::string message = e.what();
   const int code = ora ? ora->code() : 0;
+  std::string message = e.what();
+  // "ORA-nnnnn: " comes first in a database error's text.
+  if (ora && message.rfind("ORA-", 0) == 0 && message.size() > 11) message = message.substr(11);
   if (code == 942) {
     // The embedded ERP names the table; Oracle does not: each table of the
     // statement is tried on its own.
@@ -120,9 +132,9 @@ Missing ClassifyDescribeFailure(const std::string& sql, const std::exception& e,
   if (message.find("PLS-00201") != std::string::npos)
     return {"procedure", Upper(Between(message, "PLS-00201", '\'', '\''))};
   if (message.find("PLS-00904") != std::string::npos)
-    return {"privilege", "EXECUTE on " + Upper(Between(message, "access object", ' ', ' '))};
-  if (code == 1031) return {"privilege", "(insufficient privileges) " + message};
-  return {"", message};
+    return {"privilege", "EXECUTE on " + Upper(WordAfter(message, "access object "))};
+  if (code == 1031) return {"privilege", "(insufficient privileges) " + std::string(e.what())};
+  return {"", e.what()};
 }
 
 int RunCheck(const std::string& exe_dir, std::FILE* out, std::FILE* err) {
@@ -133,8 +145,7 @@ int RunCheck(const std::string& exe_dir, std::FILE* out, std::FILE* err) {
     std::fprintf(err, "ecommerce_qk check: start-up file: %s\n", e.what());
     return 2;
   }
-  const std::vector<std::string> secrets = {parametros.Senha(), parametros.Servidor(),
-                                            parametros.Usuario()};
+  const std::vector<std::string> secrets = CredentialTexts(parametros, exe_dir);
   TConexaoBancoDados conexao(exe_dir, nullptr);
   try {
     conexao.EfetuarLogin(parametros);

@@ -16,10 +16,9 @@ namespace {
 constexpr const char kTextContentType[] = "text/plain; charset=\"utf-8\"";
 constexpr const char kSqlitePrefix[] = "sqlite:";
 
-// The texts that may stand for the credentials in a database's message: the
-// password, the user, the server as written and, for the embedded ERP, its
-// file's path as written and as resolved.
-std::vector<std::string> Secrets(const TParametrosIniciais& p, const std::string& exe_dir) {
+}  // namespace
+
+std::vector<std::string> CredentialTexts(const TParametrosIniciais& p, const std::string& exe_dir) {
   std::vector<std::string> out{p.Senha(), p.Servidor(), p.Usuario()};
   const std::string& server = p.Servidor();
   if (server.rfind(kSqlitePrefix, 0) == 0) {
@@ -29,6 +28,8 @@ std::vector<std::string> Secrets(const TParametrosIniciais& p, const std::string
   }
   return out;
 }
+
+namespace {
 
 std::string Describe(const std::exception_ptr& e) {
   try {
@@ -67,7 +68,7 @@ HttpResponse CheckHealth(const CallEnvironment& env) {
     // Its messages are fixed texts or the file reader's: no credentials yet.
     return Unhealthy("start-up file", Describe(std::current_exception()));
   }
-  const std::vector<std::string> secrets = Secrets(parametros, env.exe_dir);
+  const std::vector<std::string> secrets = CredentialTexts(parametros, env.exe_dir);
   TConexaoBancoDados conexao(env.exe_dir, nullptr);
   try {
     conexao.EfetuarLogin(parametros);

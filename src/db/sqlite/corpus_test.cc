@@ -1,40 +1,19 @@
-// Every statement the service runs against the ERP (testdata/erp_statements.sql,
-// one per "@@ name" header, filter lines included) translates, and SQLite
-// prepares the translation on the embedded ERP's schema: every table, column
-// and function it names exists there.
+// Every statement the service runs against the ERP (as the service's own code
+// issues it, every filter line included: service/statement_catalog.h)
+// translates, and SQLite prepares the translation on the embedded ERP's
+// schema: every table, column and function it names exists there.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-
-#include <fstream>
-#include <sstream>
 
 #include "db/ora_error.h"
 #include "db/sqlite/oracle_functions.h"
 #include "db/sqlite/translator.h"
 #include "embedded_erp/server_side.h"
 #include "embedded_erp/test_db.h"
+#include "service/statement_catalog.h"
 
 namespace qk::db::sqlite {
 namespace {
-
-struct Statement {
-  std::string name;
-  std::string sql;
-};
-
-std::vector<Statement> LoadCorpus() {
-  std::ifstream in(QK_CORPUS_FILE);
-  std::vector<Statement> out;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.rfind("@@ ", 0) == 0) {
-      out.push_back({line.substr(3), ""});
-    } else if (!out.empty()) {
-      out.back().sql += out.back().sql.empty() ? line : "\n" + line;
-    }
-  }
-  return out;
-}
 
 bool PreparesOn(sqlite3* db, const std::string& sql, std::string* error) {
   sqlite3_stmt* st = nullptr;
@@ -46,13 +25,13 @@ bool PreparesOn(sqlite3* db, const std::string& sql, std::string* error) {
 }
 
 TEST(ErpStatements, EveryStatementTranslatesAndParses) {
-  const std::vector<Statement> corpus = LoadCorpus();
-  ASSERT_GE(corpus.size(), 60u);
+  const std::vector<service::ServiceStatement> corpus = service::ServiceStatements();
+  ASSERT_GE(corpus.size(), 80u);
   const embedded_erp::testing::SchemaDb erp;
   sqlite3* db = erp.get();
   RegisterOracleFunctions(db);
   embedded_erp::InstallFunctions(db);
-  for (const Statement& s : corpus) {
+  for (const service::ServiceStatement& s : corpus) {
     SCOPED_TRACE(s.name);
     try {
       const Translation t = TranslateUncached(s.sql);
