@@ -126,9 +126,19 @@ class AccessTest : public ::testing::Test {
       env["QK_CALLER"] = caller;
       env["QK_PASSWORD"] = password;
     }
-    const ProcessResult r = script.ends_with(".php")
-                                ? testing::RunPhp(script, {wsdl, operation, args}, env)
-                                : testing::RunPython(script, {wsdl, operation, args}, env);
+    ProcessResult r;
+    if (script.ends_with(".php")) {
+      r = testing::RunPhp(script, {wsdl, operation, args}, env);
+    } else if (script.ends_with(".py")) {
+      r = testing::RunPython(script, {wsdl, operation, args}, env);
+    } else {
+      RunOptions o = Options();
+      o.env.insert(env.begin(), env.end());
+      o.env["NODE_EXTRA_CA_CERTS"] = cert();
+      r = testing::Run({"/usr/bin/env", "node", std::string(QK_TESTS_DIR) + "/clients/" + script,
+                        wsdl, operation, args},
+                       o);
+    }
     EXPECT_EQ(r.exit_code, 0) << r.err;
     return r.out;
   }
@@ -169,8 +179,32 @@ TEST_F(AccessTest, RealClientsCallWithCredentialsAndNothingRunsWithoutThem) {
                    "InserirCabecalhoPedido", orders_test::Cabecalho(c.web_order)),
               c.answer);
   }
+  // Node's soap reads the document/literal description, with named parameters.
+  const std::string node_wsdl = remote_wsdl + "?style=document";
+  const auto node_args = [](int web) {
+    return R"({"Numero_Pedido_Ecommerce":)" + std::to_string(web) +
+           R"(,"Codigo_Filial":"1","Codigo_Cliente":500,"Data":"2024-05-10T14:30:00",)"
+           R"("Observacao1":"","Observacao2":"","Valor_Frete":0,"Numero_Cupom_Desconto":"",)"
+           R"("Valor_Desconto_Cupom":0,"Id_Transacao_TEF":"","Codigo_Autorizacao_TEF":"",)"
+           R"("Codigo_CLiente_Web":0})";
+  };
+  const struct {
+    const char* caller;
+    const char* password;
+    int web_order;
+    const char* answer;
+  } node_cases[] = {
+      {"loja1", kLoja1Password, 251, "0\tOK\n"},
+      {"loja1", "errada", 252, "HTTP\t401\n"},
+  };
+  for (const auto& c : node_cases) {
+    SCOPED_TRACE(std::string("node ") + std::to_string(c.web_order));
+    EXPECT_EQ(Call("call_with_credentials.js", node_wsdl, c.caller, c.password,
+                   "InserirCabecalhoPedido", node_args(c.web_order)),
+              c.answer);
+  }
   EXPECT_EQ(Rows("SELECT NUMPEDWEB FROM QKPEDCTEMP WHERE NUMPEDWEB BETWEEN 100 AND 299 ORDER BY 1"),
-            "101; 201")
+            "101; 201; 251")
       << "only the callers with the right password wrote";
   EXPECT_TRUE(server_->WaitForLog(" soap QK_Pedido.InserirCabecalhoPedido by loja1 200 "));
 }
