@@ -25,32 +25,7 @@ cp "$build/ecommerce_qk" "$work/"
 printf '[BANCO]\r\nSERVIDOR=sqlite:erp.db\r\nUSUARIO=ECOMMERCE\r\nSENHA=bench-pass\r\n' \
   >"$work/Arquivo_Dados_Banco.ini"
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-wait_port() {
-  for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0; sleep 0.05; done
-  echo "nothing listens on $1" >&2; return 1
-}
-
-# Runs wrk against a fresh server; sets $rps. Runs in this shell (not in a
-# command substitution) so that the servers it starts are ours to stop.
-measure() {
-  local label=$1 script=$2; shift 2
-  local port; port=$(free_port)
-  "$@" "$port" 2>/dev/null &
-  local pid=$!
-  pids+=("$pid")
-  wait_port "$port"
-  local out
-  out=$(wrk -t"$threads" -c"$conns" -d"${secs}s" --latency ${script:+-s "$script"} \
-        "http://127.0.0.1:$port/soap/QK_Marca")
-  kill "$pid"; wait "$pid" 2>/dev/null || true
-  local p99 bad
-  rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
-  p99=$(awk '$1=="99%" {print $2}' <<<"$out")
-  bad=$(awk '/QK_BAD_RESPONSES/ {print $2}' <<<"$out")
-  printf '%-28s %10.0f req/s  p99 %-9s %s\n' "$label" "$rps" "$p99" \
-    "${bad:+bad responses: $bad}"
-}
+. "$here/wrk_common.sh"
 
 serve() { exec "$work/ecommerce_qk" serve --port "$2" --threads "$threads" $1; }
 reuse()   { serve "" "$1"; }

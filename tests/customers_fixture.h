@@ -17,6 +17,7 @@
 #include "config/parametros_iniciais.h"
 #include "db/connection.h"
 #include "embedded_erp/install.h"
+#include "support/backend.h"
 #include "support/erp_fixture.h"
 
 namespace qk::customers_test {
@@ -100,7 +101,7 @@ class ErpLocal {
     std::filesystem::create_directory(dir_ + "/spool");
     std::filesystem::copy_file(Fixture().path(), erp());
     std::ofstream(dir_ + "/" + kArquivoDadosBanco)
-        << "[BANCO]\r\nSERVIDOR=sqlite:erp.db\r\nUSUARIO=" << kUsuario << "\r\nSENHA=" << kSenha
+        << "[BANCO]\r\nSERVIDOR=" << testing::ServidorFor("sqlite:erp.db", dir_) << "\r\nUSUARIO=" << kUsuario << "\r\nSENHA=" << kSenha
         << "\r\n";
   }
   ~ErpLocal() { std::filesystem::remove_all(dir_); }

@@ -94,16 +94,23 @@ TEST(DeployNginx, StoppingOneInstanceMidBurstLosesNoCatalogueCall) {
     });
   }
   while (made < kStopAfter) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  const size_t a_before_stop = a.Answered();
   EXPECT_EQ(a.server->Stop(SIGTERM), 0);
   for (std::thread& t : threads) t.join();
 
   EXPECT_EQ(good, kThreads * kCallsPerThread);
   for (const std::string& f : failures) ADD_FAILURE() << f;
-  // Both instances took part: the stopped one before its stop, the other one
-  // through to the end.
-  EXPECT_GT(a_before_stop, 0u);
-  EXPECT_GT(b.Answered(), static_cast<size_t>(kThreads * kCallsPerThread - kStopAfter) / 2);
+  // Both instances took part, and between them answered every call (their
+  // request logs arrive a moment after the answers).
+  const size_t calls = kThreads * kCallsPerThread;
+  for (int i = 0; i < 100 && a.Answered() + b.Answered() < calls; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_GT(a.Answered(), 0u);
+  EXPECT_GT(b.Answered(), 0u);
+  EXPECT_GE(a.Answered() + b.Answered(), calls);
+  // nginx met the stopped instance and sent its calls to the other one.
+  EXPECT_NE(
+      testing::ReadFile(r + "/error.log").find("127.0.0.1:" + std::to_string(a.server->port())),
+      std::string::npos);
 }
 
 }  // namespace

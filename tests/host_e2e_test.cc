@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -11,6 +12,8 @@
 
 #include "contract/operation.h"
 #include "service/port_types.h"
+#include "support/erp_fixture.h"
+#include "support/backend.h"
 #include "support/http_client.h"
 #include "support/service.h"
 
@@ -289,6 +292,42 @@ TEST(DemoErpTest, RealClientsReadAnAnswerThroughTheWsdl) {
             std::string::npos)
       << cgi.body;
   EXPECT_NE(cgi.log.find(" soap QK_Marca.Pesquisar 200 "), std::string::npos) << cgi.log;
+}
+
+// A database restored under a running `serve` (the file replaced by another)
+// is the one the next call reads: the pooled session on the old file is
+// dropped, not reused.
+TEST(DemoErpTest, ServeFollowsAReplacedDatabaseFile) {
+  testing::ServiceDir dir;
+  testing::CreateDemoErp(dir);
+  const std::string database = dir.path() + "/demo_erp.db";
+  ServeProcess server(dir.exe());
+  HttpClient http(server.port());
+  const auto marca = [&] {
+    return http.PostSoap("/soap/QK_Marca", kMarcaAction.c_str(), MarcaCall()).body;
+  };
+  ASSERT_NE(marca().find("<Codigo>0</Codigo>"), std::string::npos);
+
+  const std::string restored = dir.path() + "/restored.db";
+  testing::ExecSql(database, "VACUUM INTO '" + restored + "'");
+  testing::ExecSql(restored, "UPDATE QKMARCA SET MARCA = 'MARCA RESTAURADA' WHERE CODMARCA = 1");
+  std::filesystem::rename(restored, database);
+
+  // Through Oracle a restore is a server restart: the pooled session's call
+  // answers the database error, and the next call logs in afresh.
+  // (Sent without PostSoap, so it stays out of the answers both paths share.)
+  if (testing::OnOracle()) {
+    const std::string lost =
+        http.Send("POST", "/soap/QK_Marca",
+                  {{"Content-Type", "text/xml; charset=utf-8"}, {"SOAPAction", kMarcaAction}},
+                  MarcaCall())
+            .body;
+    EXPECT_NE(lost.find("<Codigo>-99</Codigo>"), std::string::npos) << lost;
+    EXPECT_NE(lost.find("ORA-03113"), std::string::npos) << lost;
+  }
+  const std::string after = marca();
+  EXPECT_NE(after.find("MARCA RESTAURADA"), std::string::npos) << after;
+  EXPECT_NE(after.find("<Codigo>0</Codigo>"), std::string::npos) << after;
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ INSERT INTO QKPEDC (NUMPED, NUMPEDWEB, NUMPEDRCA, INTEGRADORA, POSICAO, DATA, DT
   (5011, 2011, 2011, 19, 'F', '2024-03-06 16:00:00', NULL, '1', 500, NULL, NULL, NULL),
   (5012, 2012, 2012, 19, 'F', '2024-03-06 16:30:00', NULL, '1', 500, NULL, 7012, NULL),
   (5013, 2013, 2013, 19, 'F', '2024-03-06 17:00:00', NULL, '1', 501, NULL, 7013, 'BR777'),
+  (5014, 2014, 2014, 19, 'F', '2024-03-06 17:30:00', NULL, '1', 500, NULL, 7014, NULL),
   -- Web number 2008: cancelled, then entered again.
   (5008, 2008, 2008, 19, 'C', '2024-03-01 09:00:00', NULL, '1', 500, NULL, NULL, 'BR-OLD'),
   (5009, 2008, 2008, 19, 'L', '2024-03-01 10:00:00', NULL, '1', 500, NULL, NULL, 'BR-NEW'),
@@ -88,15 +89,22 @@ INSERT INTO QKNFSAID (NUMTRANSVENDA, NUMPED, NUMNOTA, SERIE, ESPECIE, DTSAIDA, D
   (NULL, 5011, 111, '1', 'NF', '2024-03-07 13:00:00', NULL, '1', 500, 90, 1, 'VV', 100),
   (7012, 5012, 112, '1', 'NF', '2024-03-07 14:00:00', '2024-03-07 15:00:00', '1', 500, 90, 1,
    'VV', 100),
-  (7013, 5013, 113, '1', 'NF', '2024-03-07 16:00:00', NULL, '1', 501, 90, 1, 'VV', 100);
+  (7013, 5013, 113, '1', 'NF', '2024-03-07 16:00:00', NULL, '1', 501, 90, 1, 'VV', 100),
+  (7014, 5014, 114, '1', 'NF', '2024-03-07 17:00:00', NULL, '1', 500, 90, 1, 'VV', 100);
 INSERT INTO QKMOV (NUMTRANSVENDA, CODPROD, QT, QTDEVOL) VALUES
   (7002, 2001, 1, 0), (7003, 2001, 1, 0), (7004, 2001, 1, 0), (7005, 2001, 2, 0),
-  (7006, 2001, 1, 1), (7012, 2001, 1, 0), (7013, 2001, 1, 0);
+  (7006, 2001, 1, 1), (7012, 2001, 1, 0), (7013, 2001, 1, 0), (7014, 2001, 1, 0);
 INSERT INTO QKDOCELETRONICO (NUMTRANSACAO, MOVIMENTO, XMLNFE) VALUES
   (7002, 'S', '<nfeProc versao="4.00"><NFe><infNFe Id="NFe35240312345678000190550010000001021">&amp;</infNFe></NFe></nfeProc>'),
   (7002, 'E', '<entrada/>'),
   (7004, 'S', '<a/>'), (7004, 'S', '<b/>'),
-  (7005, 'S', NULL);
+  (7005, 'S', NULL),
+  -- An invoice of 300 items: some 35 kB of XML with accented text, as the
+  -- ERP's Oracle database holds it in a CLOB.
+  (7014, 'S', '<nfeProc versao="4.00"><NFe><infNFe Id="NFe35240312345678000190550010000001141">' ||
+    replace(hex(zeroblob(300)), '00', '<det nItem="1"><prod><cProd>2001</cProd>' ||
+      '<xProd>Chaleira de inox 2 L, edição Ação &amp; Coração</xProd><qCom>1.0000</qCom>' ||
+      '<vProd>100.00</vProd></prod></det>') || '</infNFe></NFe></nfeProc>');
 
 -- A return of order 5006's invoice.
 INSERT INTO QKTABDEV (CODDEVOL, MOTIVO, TIPO) VALUES

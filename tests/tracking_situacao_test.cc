@@ -107,6 +107,15 @@ TEST_F(SituacaoTest, PesquisarDocumentoEletronico) {
                      });
 }
 
+// An invoice XML is tens of kilobytes: it comes back whole.
+TEST_F(SituacaoTest, DocumentoEletronicoGrandeVoltaInteiro) {
+  const std::string xml =
+      service_.Linhas("SELECT XMLNFE FROM QKDOCELETRONICO WHERE NUMTRANSACAO = 7014", "");
+  ASSERT_GT(xml.size(), 20000u);
+  service_.Verificar(kDocumento, {{"PesquisarDocumentoEletronico", "[0, 2014]", 0,
+                                   R"(2014,0,114,"1",)" + testing::JsonTexto(xml)}});
+}
+
 TEST_F(SituacaoTest, MensagensDoDocumentoEletronico) {
   const std::vector<Resposta> r = service_.Chamar({{"PesquisarDocumentoEletronico", "[0, 2012]"},
                                                    {"PesquisarDocumentoEletronico", "[0, 2011]"}},

@@ -1,9 +1,11 @@
 // The start-up parameters: "Arquivo_Dados_Banco.ini" beside the executable,
 // section BANCO (SERVIDOR, USUARIO, SENHA), read anew for every call.
+// The optional key BANCO TIMEOUT_SEGUNDOS bounds each database call.
 // The optional section SERVICO (SPOOL: folder of the parameter-cache dump) is
 // read by the same reader; readers that know only BANCO ignore it.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "config/campo_inicializavel.h"
@@ -30,6 +32,11 @@ class TParametrosIniciais {
   const std::string& Servidor() const { return FServidor.Valor; }
   const std::string& Usuario() const { return FUsuario.Valor; }
   const std::string& Senha() const { return FSenha.Valor; }
+  // How long one database call may take: [BANCO] TIMEOUT_SEGUNDOS, whole
+  // seconds, 0 for no limit, kTimeoutPadraoSegundos when absent or empty. Any other
+  // value raises a plain Exception that names the key.
+  static constexpr int kTimeoutPadraoSegundos = 60;
+  std::chrono::milliseconds TimeoutChamada() const;
   // The dump folder: [SERVICO] SPOOL (relative to the executable's folder
   // unless absolute), or spool/ beside the executable when not given.
   std::string PastaSpool() const;
@@ -41,6 +48,7 @@ class TParametrosIniciais {
   TCampoInicializavel FServidor;
   TCampoInicializavel FUsuario;
   TCampoInicializavel FSenha;
+  TCampoInicializavel FTimeout;
   TCampoInicializavel FSpool;
 };
 

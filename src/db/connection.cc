@@ -87,11 +87,12 @@ void TConexaoBancoDados::EfetuarLogin(const TParametrosIniciais& vParametrosInic
   if (FServidor.empty()) throw EServidorBancoNaoInformado();
   if (FUsuario.empty()) throw EUsuarioBancoNaoInformado();
   if (FSenha.empty()) throw ESenhaBancoNaoInformada();
+  call_timeout_ = vParametrosIniciais.TimeoutChamada();
 
   FdbLoginCliente.Release();
   try {
-    FdbLoginCliente = db::OpenSession({FServidor, FUsuario, FSenha}, exe_dir_, pool_.get(),
-                                      db::SessionRole::kMain);
+    FdbLoginCliente = db::OpenSession({FServidor, FUsuario, FSenha, call_timeout_}, exe_dir_,
+                                      pool_.get(), db::SessionRole::kMain);
   } catch (const std::exception& e) {
     if (CredenciaisInvalidas(e)) throw EErroAuteticacaoBancoDadosInvalidos();
     throw Exception(std::string("Login incorreto no banco de dados! Erro:\r\n") + e.what());
@@ -136,8 +137,8 @@ TQKFerramentas& TConexaoBancoDados::GetFerramenta() {
   if (FFerramenta) return *FFerramenta;
   ExigirParametroUsuarioECommerce(*this);
   const TDadosConexao dados{FUsuario, FUsuario, FSenha, FServidor};
-  auto abrir = [exe_dir = exe_dir_, pool = pool_](const TDadosConexao& d) {
-    return db::OpenSession({d.Server, d.UserName, d.Password}, exe_dir, pool.get(),
+  auto abrir = [exe_dir = exe_dir_, pool = pool_, timeout = call_timeout_](const TDadosConexao& d) {
+    return db::OpenSession({d.Server, d.UserName, d.Password, timeout}, exe_dir, pool.get(),
                            db::SessionRole::kTool);
   };
   FFerramenta = std::make_unique<TQKFerramentas>(SessaoConectada(), dados, abrir, fs_);

@@ -9,6 +9,7 @@
 // back to LiberarQuery on every path (ScopedQuery does the handing back).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -125,6 +126,7 @@ class TConexaoBancoDados final : public IConfigurarConexoes {
   const std::shared_ptr<db::SessionPool> pool_;
   const config::FileSystem& fs_;
   std::string pasta_spool_;
+  std::chrono::milliseconds call_timeout_{0};
 };
 
 // The first step of GetFerramenta: the ERP parameter USUARIOECOMMERCE must

@@ -9,6 +9,7 @@
 // The result of Open() is held by the query (so RecordCount is known at once).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -133,7 +134,22 @@ class Session {
   virtual void Connect(const std::string& user, const std::string& password,
                        const std::string& server) = 0;
   virtual void Disconnect() = 0;
+  // False also once the session met an error meaning its server is gone.
   virtual bool Connected() const = 0;
+
+  // Whether a session that lay idle for `idle` can serve another call; the
+  // pool asks before reusing one. Oracle pings the server after a while
+  // idle; the embedded ERP checks that its database file is still the one it
+  // opened. Never throws.
+  virtual bool Reusable(std::chrono::steady_clock::duration idle) {
+    (void)idle;
+    return Connected();
+  }
+
+  // How long one database call may take before it fails (zero: no limit).
+  // Takes effect at once and for later connects. Backends without such a
+  // limit ignore it.
+  virtual void SetCallTimeout(std::chrono::milliseconds timeout) { (void)timeout; }
 
   // Outside an explicit transaction each statement commits on its own, unless
   // auto-commit is turned off (then the session is always in a transaction).

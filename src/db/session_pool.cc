@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <atomic>
+#include <optional>
 #include <utility>
 
 namespace qk::db {
@@ -45,12 +46,21 @@ std::string KeyOf(const Credentials& c, const std::string& base_dir, SessionRole
   return key;
 }
 
+bool Usable(Session& session, std::chrono::steady_clock::duration idle) noexcept {
+  try {
+    return session.Reusable(idle);
+  } catch (...) {
+    return false;
+  }
+}
+
 std::atomic<uint64_t> logins_succeeded{0};
 std::atomic<uint64_t> logins_failed{0};
 
 std::unique_ptr<Session> Login(const Credentials& c, const std::string& base_dir) {
   try {
     std::unique_ptr<Session> session = CreateSession(c.server, base_dir);
+    session->SetCallTimeout(c.call_timeout);
     session->Connect(c.user, c.password, c.server);
     logins_succeeded.fetch_add(1, std::memory_order_relaxed);
     return session;
@@ -88,28 +98,29 @@ SessionLease SessionPool::Acquire(const Credentials& credentials, const std::str
   SessionLease lease;
   lease.key_ = KeyOf(credentials, base_dir, role);
   lease.pool_ = weak_from_this();
-  std::vector<std::unique_ptr<Session>> stale;
-  {
-    const std::lock_guard lock(mu_);
-    const auto it = idle_.find(lease.key_);
-    if (it != idle_.end()) {
-      const auto now = std::chrono::steady_clock::now();
-      std::vector<Idle>& list = it->second;
-      while (!list.empty()) {
-        Idle idle = std::move(list.back());
-        list.pop_back();
-        if (now - idle.since <= limits_.max_idle_age) {
-          lease.session_ = std::move(idle.session);
-          break;
-        }
-        stale.push_back(std::move(idle.session));
-      }
-      if (list.empty()) idle_.erase(it);
+  // Candidates are checked outside the lock: the check may go to the server.
+  while (std::optional<Idle> idle = TakeIdle(lease.key_)) {
+    const auto idle_for = std::chrono::steady_clock::now() - idle->since;
+    if (idle_for <= limits_.max_idle_age && Usable(*idle->session, idle_for)) {
+      lease.session_ = std::move(idle->session);
+      lease.session_->SetCallTimeout(credentials.call_timeout);
+      break;
     }
+    Drop(std::move(idle->session));
   }
-  for (auto& s : stale) Drop(std::move(s));
   if (!lease.session_) lease.session_ = Login(credentials, base_dir);
   return lease;
+}
+
+std::optional<SessionPool::Idle> SessionPool::TakeIdle(const std::string& key) {
+  const std::lock_guard lock(mu_);
+  const auto it = idle_.find(key);
+  if (it == idle_.end()) return std::nullopt;
+  std::vector<Idle>& list = it->second;
+  Idle idle = std::move(list.back());
+  list.pop_back();
+  if (list.empty()) idle_.erase(it);
+  return idle;
 }
 
 void SessionPool::GiveBack(const std::string& key, std::unique_ptr<Session> session) noexcept {

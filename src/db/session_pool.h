@@ -11,7 +11,9 @@
 // the pool, so credentials that fail keep failing on every call. A session
 // goes back only when it is connected and holds no open transaction (it is
 // rolled back first); otherwise it is disconnected and dropped. Sessions idle
-// longer than the pool's age limit are dropped instead of reused.
+// longer than the pool's age limit are dropped instead of reused, and so is
+// one that says it can no longer serve (Session::Reusable: a session whose
+// server went away, a database file that was replaced).
 #pragma once
 
 #include <chrono>
@@ -19,6 +21,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +34,8 @@ struct Credentials {
   std::string server;
   std::string user;
   std::string password;
+  // Applied to the session on every acquisition (not part of the pool key).
+  std::chrono::milliseconds call_timeout{0};
 };
 
 enum class SessionRole { kMain, kTool };
@@ -97,6 +102,8 @@ class SessionPool : public std::enable_shared_from_this<SessionPool> {
     std::chrono::steady_clock::time_point since;
   };
   void GiveBack(const std::string& key, std::unique_ptr<Session> session) noexcept;
+  // The most recently returned idle session of `key`, taken out of the pool.
+  std::optional<Idle> TakeIdle(const std::string& key);
 
   const Limits limits_;
   mutable std::mutex mu_;

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "base/log_notes.h"
+
 namespace qk::host {
 namespace {
 
@@ -59,7 +61,11 @@ std::string FormatLogLine(std::chrono::system_clock::time_point when, const Rout
 
 void WriteLogLine(const RouteInfo& info, int status, std::chrono::steady_clock::duration elapsed) {
   const double ms = std::chrono::duration<double, std::milli>(elapsed).count();
-  const std::string line = FormatLogLine(std::chrono::system_clock::now(), info, status, ms);
+  std::string line = FormatLogLine(std::chrono::system_clock::now(), info, status, ms);
+  // Warnings the call met on the way (such as a password about to expire).
+  if (const std::string notes = TakeLogNotes(); !notes.empty()) {
+    line.insert(line.size() - 1, " (" + notes + ")");
+  }
   ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
   (void)ignored;
 }

@@ -1,7 +1,8 @@
 // One line per request on standard error: time, route, port type and
 // operation, the caller's name when one was authenticated, status code,
-// duration. Nothing from the request's body, the start-up file, the
-// connection or a credential but the caller's name ever goes into it.
+// duration, then any warnings the call met (see base/log_notes.h). Nothing
+// from the request's body, the start-up file, the connection or a credential
+// but the caller's name ever goes into it.
 #pragma once
 
 #include <chrono>

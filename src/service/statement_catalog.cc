@@ -154,10 +154,9 @@ class Collector {
         // A failure on an empty answer ends the code's path here.
       }
     }
-    int n = 0;
     for (db::RecordedStatement& s : *log) {
-      ++n;
       if (!seen_.insert(s.sql).second) continue;
+      const int n = ++issued_[name];
       out_.push_back(
           {n == 1 ? name : name + "#" + std::to_string(n), std::move(s.sql), std::move(s.binds)});
     }

@@ -23,9 +23,12 @@ ini_set('serialize_precision', '-1');
 [$script, $base, $portType, $calls, $fields] = $argv;
 $fields = explode(',', $fields);
 $localDates = in_array('--local-dates', array_slice($argv, 5), true);
+// QK_ANSWER_FILE: a file to append every answer body to.
+$answerFile = getenv('QK_ANSWER_FILE');
 $options = [
     'cache_wsdl' => WSDL_CACHE_NONE,
     'features' => SOAP_SINGLE_ELEMENT_ARRAYS,
+    'trace' => (bool) $answerFile,
 ];
 if (getenv('QK_CALLER') !== false) {
     $options['login'] = getenv('QK_CALLER');
@@ -65,4 +68,5 @@ foreach (json_decode($calls, true) as [$operation, $args]) {
     } catch (SoapFault $fault) {
         echo "FAULT\t", $fault->getMessage(), "\n";
     }
+    if ($answerFile) file_put_contents($answerFile, $client->__getLastResponse() . "\n", FILE_APPEND);
 }

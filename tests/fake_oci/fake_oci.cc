@@ -3,22 +3,36 @@
 //
 //  - logon: server "FAKEDB", user "scott" (any case), password "tiger";
 //    a wrong password fails with ORA-01017, another server with ORA-12154;
-//  - a SELECT answers two fixed rows (see kColumns / kRows);
+//  - a SELECT answers two fixed rows (table T), or the rows of the table its
+//    FROM names among those of Tables(): a CLOB, a LONG, a RAW, wide
+//    NUMBERs, a TIMESTAMP, a text longer than its describe says, and a
+//    TO_NUMBER over a bind that follows the session's NLS_NUMERIC_CHARACTERS
+//    (',' as the decimal mark until the session sets '.,');
+//  - values that do not fit their define buffer are cut as OCI cuts them
+//    (indicator = full length, return code 1406, OCI_SUCCESS_WITH_INFO with
+//    ORA-24345); a CLOB is read through a locator, in pieces of 1000 bytes;
+//  - user "expiring" logs on with ORA-28002 as a warning;
+//  - fake_oci_restart() models a database restart: every session logged on
+//    before it fails its next call with ORA-03113 and every later one with
+//    ORA-03114; new logons work;
 //  - INSERT, UPDATE, DELETE change 3 rows;
 //  - a PL/SQL block upper-cases its text binds ("BEGIN :x := upper(:x); END;");
 //  - a statement naming NO_SUCH_TABLE fails with ORA-00942;
 //  - binds are read from the caller's buffers at execute, as OCI does, and
 //    every call that matters is written to a log the tests read with
 //    fake_oci_log() and clear with fake_oci_reset().
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int kSuccess = 0, kNoData = 100, kError = -1, kInvalid = -2;
+constexpr int kSuccess = 0, kSuccessWithInfo = 1, kNeedData = 99, kNoData = 100, kError = -1,
+              kInvalid = -2;
 
 enum Type : uint32_t {
   kEnv = 1,
@@ -29,7 +43,11 @@ enum Type : uint32_t {
   kDefine = 6,
   kServer = 8,
   kSession = 9,
-  kParam = 53
+  kParam = 53,
+  kLob = 50,
+  kTimestamp = 68,
+  kTimestampTz = 69,
+  kTimestampLtz = 70
 };
 
 struct OciDate {
@@ -63,6 +81,19 @@ struct Svc : Handle {
   Session* session = nullptr;
   bool logged_on = false;
   bool transaction = false;
+  int generation = 0;    // of the database it logged on to
+  bool lost = false;     // ORA-03113 already reported
+  bool nls_dot = false;  // NLS_NUMERIC_CHARACTERS = '.,' set
+};
+
+int g_generation = 0;
+
+// A CLOB locator or a TIMESTAMP descriptor, filled by a fetch.
+struct Descriptor : Handle {
+  explicit Descriptor(uint32_t t) : Handle(t) {}
+  std::string content;
+  OciDate date{};
+  uint32_t nanos = 0;
 };
 
 struct BindH : Handle {
@@ -85,6 +116,68 @@ struct DefineH : Handle {
   uint16_t* rcode = nullptr;
 };
 
+struct ColumnDef {
+  const char* name;
+  uint16_t type;  // SQLT code as a describe reports it
+  uint16_t size;
+  int16_t precision;
+  int8_t scale;
+};
+
+// A value as the server holds it: numbers as Oracle writes them (with '.'),
+// RAW as its bytes, CLOB and text as UTF-8.
+struct Cell {
+  bool null = false;
+  std::string text;
+  OciDate date{};
+  uint32_t nanos = 0;
+};
+
+struct Table {
+  std::string name;
+  std::vector<ColumnDef> columns;
+  std::vector<std::vector<Cell>> rows;
+};
+
+Cell Text(std::string t) { return Cell{false, std::move(t), {}, 0}; }
+Cell Date(OciDate d, uint32_t nanos = 0) { return Cell{false, "", d, nanos}; }
+Cell Null() { return Cell{true, "", {}, 0}; }
+
+// The first is T, the answer of any SELECT that names none of the others.
+const std::vector<Table>& Tables() {
+  static const std::vector<Table> tables = [] {
+    std::vector<Table> t;
+    t.push_back({"T",
+                 {{"ID", 2, 22, 10, 0},        // NUMBER(10)
+                  {"PRICE", 2, 22, 10, 2},     // NUMBER(10,2)
+                  {"NAME", 1, 40, 0, 0},       // VARCHAR2(40)
+                  {"CREATED", 12, 7, 0, 0},    // DATE
+                  {"TOTAL", 2, 22, 0, -127}},  // an expression such as COUNT(*)
+                 {{Text("7"), Text("12.5"), Text("A\xC3\xA7\xC3\xA3o"),
+                   Date({2024, 3, 5, 10, 20, 30}), Text("3")},
+                  {Null(), Null(), Null(), Null(), Text("2.25")}}});
+    // An invoice XML of 5,001 bytes with a two-byte character at the 4,000th.
+    std::string xml =
+        "<nfe>" + std::string(3994, 'x') + "\xC3\xA7" + std::string(994, 'y') + "</nfe>";
+    t.push_back({"XML", {{"XMLNFE", 112, 4000, 0, 0}}, {{Text(xml)}, {Null()}}});
+    t.push_back({"LONGS", {{"OBS", 8, 0, 0, 0}}, {{Text(std::string(5000, 'L'))}}});
+    t.push_back({"RAWS",
+                 {{"GUID", 23, 16, 0, 0}},
+                 {{Text(std::string(
+                     "\x01\x23\x45\x67\x89\xAB\xCD\xEF\x01\x23\x45\x67\x89\xAB\xCD\xEF", 16))}}});
+    t.push_back({"WIDE",
+                 {{"BIG", 2, 22, 20, 0}, {"FINE", 2, 22, 0, -127}, {"SMALL", 2, 22, 0, -127}},
+                 {{Text("12345678901234567890"), Text(".1234567890123456789"), Text("-1.5")}}});
+    t.push_back(
+        {"STAMPS", {{"QUANDO", 187, 11, 0, 6}}, {{Date({2024, 3, 5, 10, 20, 30}, 123456789)}}});
+    // A describe that underestimates (an expression's size).
+    t.push_back({"SHORTS", {{"CODIGO", 1, 3, 0, 0}}, {{Text("ABCDEFGHIJ")}}});
+    t.push_back({"NLS_PROBE", {{"N", 2, 22, 0, -127}}, {{Text("")}}});
+    return t;
+  }();
+  return tables;
+}
+
 struct Stmt : Handle {
   Stmt() : Handle(kStmt) {}
   std::string sql;
@@ -95,6 +188,9 @@ struct Stmt : Handle {
   bool executed = false;
   size_t next_row = 0;
   uint32_t row_count = 0;
+  const Table* table = nullptr;
+  Svc* svc = nullptr;
+  std::vector<std::vector<Cell>> rows;  // of the last execute
   ~Stmt() {
     for (BindH* b : binds) delete b;
     for (DefineH* d : defines) delete d;
@@ -103,45 +199,8 @@ struct Stmt : Handle {
 
 struct Param : Handle {
   Param() : Handle(kParam) {}
-  size_t column = 0;
+  const ColumnDef* column = nullptr;
 };
-
-// The fixed answer of every SELECT.
-struct ColumnDef {
-  const char* name;
-  uint16_t type;  // SQLT code as a describe reports it
-  uint16_t size;
-  int16_t precision;
-  int8_t scale;
-};
-const ColumnDef kColumns[] = {
-    {"ID", 2, 22, 10, 0},       // NUMBER(10)
-    {"PRICE", 2, 22, 10, 2},    // NUMBER(10,2)
-    {"NAME", 1, 40, 0, 0},      // VARCHAR2(40)
-    {"CREATED", 12, 7, 0, 0},   // DATE
-    {"TOTAL", 2, 22, 0, -127},  // an expression such as COUNT(*)
-};
-constexpr size_t kColumnCount = sizeof kColumns / sizeof kColumns[0];
-
-struct Cell {
-  bool null;
-  double number;
-  const char* text;
-  OciDate date;
-};
-const Cell kRows[][kColumnCount] = {
-    {{false, 7, nullptr, {}},
-     {false, 12.5, nullptr, {}},
-     {false, 0, "A\xC3\xA7\xC3\xA3o", {}},
-     {false, 0, nullptr, {2024, 3, 5, 10, 20, 30}},
-     {false, 3, nullptr, {}}},
-    {{true, 0, nullptr, {}},
-     {true, 0, nullptr, {}},
-     {true, 0, nullptr, {}},
-     {true, 0, nullptr, {}},
-     {false, 2.25, nullptr, {}}},
-};
-constexpr size_t kRowCount = sizeof kRows / sizeof kRows[0];
 
 std::string g_log;
 
@@ -234,43 +293,61 @@ std::string DescribeBind(const BindH& b) {
   }
 }
 
-// Writes one cell into a define buffer, as OCI converts it.
-void WriteCell(const Cell& cell, const ColumnDef& col, DefineH& d) {
+std::string Hex(const std::string& bytes) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string out;
+  for (const unsigned char c : bytes) {
+    out += kDigits[c >> 4];
+    out += kDigits[c & 15];
+  }
+  return out;
+}
+
+// Writes one cell into a define buffer, as OCI converts it; false when the
+// value was cut to fit.
+bool WriteCell(const Cell& cell, const ColumnDef& col, DefineH& d) {
   if (d.rcode) *d.rcode = 0;
   if (cell.null) {
     if (d.ind) *d.ind = -1;
-    return;
+    return true;
   }
   if (d.ind) *d.ind = 0;
   switch (d.dty) {
     case 3:
-      *static_cast<int64_t*>(d.value) = static_cast<int64_t>(cell.number);
+      *static_cast<int64_t*>(d.value) = std::strtoll(cell.text.c_str(), nullptr, 10);
       if (d.rlen) *d.rlen = 8;
-      break;
+      return true;
     case 4:
-      *static_cast<double*>(d.value) = cell.number;
+      *static_cast<double*>(d.value) = std::strtod(cell.text.c_str(), nullptr);
       if (d.rlen) *d.rlen = 8;
-      break;
-    case 156:
+      return true;
+    case 156:  // a TIMESTAMP loses its fraction
       *static_cast<OciDate*>(d.value) = cell.date;
       if (d.rlen) *d.rlen = sizeof(OciDate);
-      break;
-    case 1: {
-      std::string text;
-      if (cell.text) {
-        text = cell.text;
-      } else if (col.type == 2) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "%g", cell.number);
-        text = buf;
-      }
+      return true;
+    case 112:
+    case 187:
+    case 188:
+    case 232: {
+      auto* desc = *static_cast<Descriptor**>(d.value);
+      desc->content = cell.text;
+      desc->date = cell.date;
+      desc->nanos = cell.nanos;
+      return true;
+    }
+    case 1:
+    case 8: {
+      const std::string text = col.type == 23 ? Hex(cell.text) : cell.text;
       const size_t n = std::min(text.size(), static_cast<size_t>(d.size));
       std::memcpy(d.value, text.data(), n);
       if (d.rlen) *d.rlen = static_cast<uint16_t>(n);
-      if (n < text.size() && d.rcode) *d.rcode = 1406;
-      break;
+      if (n == text.size()) return true;
+      if (d.ind) *d.ind = static_cast<int16_t>(std::min<size_t>(text.size(), 32767));
+      if (d.rcode) *d.rcode = 1406;
+      return false;
     }
   }
+  return true;
 }
 
 }  // namespace
@@ -279,6 +356,7 @@ extern "C" {
 
 const char* fake_oci_log() { return g_log.c_str(); }
 void fake_oci_reset() { g_log.clear(); }
+void fake_oci_restart() { ++g_generation; }
 
 int OCIEnvNlsCreate(void** envp, uint32_t mode, void*, void*, void*, void*, size_t, void**,
                     uint16_t charset, uint16_t ncharset) {
@@ -331,10 +409,25 @@ int OCIHandleFree(void* h, uint32_t type) {
   return kSuccess;
 }
 
+int OCIDescriptorAlloc(const void* parent, void** descpp, uint32_t type, size_t, void**) {
+  if (!As<Handle>(parent, kEnv)) return kInvalid;
+  if (type != kLob && type != kTimestamp && type != kTimestampTz && type != kTimestampLtz) {
+    return kInvalid;
+  }
+  *descpp = new Descriptor(type);
+  Log("descriptor alloc " + std::to_string(type));
+  return kSuccess;
+}
+
 int OCIDescriptorFree(void* d, uint32_t type) {
-  Param* p = As<Param>(d, kParam);
-  if (!p || type != kParam) return kInvalid;
-  delete p;
+  auto* h = static_cast<Handle*>(d);
+  if (!h || h->type != type) return kInvalid;
+  if (type == kParam) {
+    delete static_cast<Param*>(h);
+  } else {
+    Log("descriptor free " + std::to_string(type));
+    delete static_cast<Descriptor*>(h);
+  }
   return kSuccess;
 }
 
@@ -343,6 +436,7 @@ int OCIAttrSet(void* h, uint32_t type, void* value, uint32_t size, uint32_t attr
     Svc* svc = As<Svc>(h, kSvc);
     if (attr == 6) svc->server = As<Server>(value, kServer);
     if (attr == 7) svc->session = As<Session>(value, kSession);
+    if (attr == 531) Log("call timeout " + std::to_string(*static_cast<uint32_t*>(value)) + " ms");
     return kSuccess;
   }
   if (type == kSession && As<Session>(h, kSession)) {
@@ -366,7 +460,8 @@ int OCIAttrGet(const void* h, uint32_t type, void* value, uint32_t* sizep, uint3
         *static_cast<uint16_t*>(value) = st->stmt_type;
         return kSuccess;
       case 18:
-        *static_cast<uint32_t*>(value) = st->stmt_type == 1 && st->executed ? kColumnCount : 0;
+        *static_cast<uint32_t*>(value) =
+            st->stmt_type == 1 && st->executed ? st->table->columns.size() : 0;
         return kSuccess;
       case 9:
         *static_cast<uint32_t*>(value) = st->row_count;
@@ -376,7 +471,7 @@ int OCIAttrGet(const void* h, uint32_t type, void* value, uint32_t* sizep, uint3
   if (type == kParam) {
     Param* p = As<Param>(h, kParam);
     if (!p) return kInvalid;
-    const ColumnDef& c = kColumns[p->column];
+    const ColumnDef& c = *p->column;
     switch (attr) {
       case 4:
         *static_cast<const char**>(value) = c.name;
@@ -395,7 +490,7 @@ int OCIAttrGet(const void* h, uint32_t type, void* value, uint32_t* sizep, uint3
         *static_cast<int8_t*>(value) = c.scale;
         return kSuccess;
       case 286:
-        *static_cast<uint16_t*>(value) = c.type == 1 ? c.size : 0;
+        *static_cast<uint16_t*>(value) = c.type == 1 && c.size > 3 ? c.size : 0;
         return kSuccess;
     }
   }
@@ -433,11 +528,19 @@ int OCISessionBegin(void* svchp, void* errhp, void* usrhp, uint32_t credt, uint3
   Session* s = As<Session>(usrhp, kSession);
   if (!svc || !s || !svc->server) return kInvalid;
   Log("logon " + s->user + " credt=" + std::to_string(credt) + " mode=" + std::to_string(mode));
-  if (Upper(s->user) != "SCOTT" || s->password != "tiger") {
+  const bool expiring = Upper(s->user) == "EXPIRING";
+  if ((Upper(s->user) != "SCOTT" && !expiring) || s->password != "tiger") {
     return Fail(errhp, 1017, "invalid username/password; logon denied");
   }
   svc->session = s;
   svc->logged_on = true;
+  svc->generation = g_generation;
+  svc->lost = false;
+  svc->nls_dot = false;
+  if (expiring) {
+    Fail(errhp, 28002, "the password will expire within 7 days");
+    return kSuccessWithInfo;
+  }
   return kSuccess;
 }
 
@@ -447,6 +550,21 @@ int OCISessionEnd(void* svchp, void*, void*, uint32_t) {
   Log(svc->transaction ? "logoff with open transaction" : "logoff");
   svc->logged_on = false;
   return kSuccess;
+}
+
+// After fake_oci_restart(): ORA-03113 once, then ORA-03114.
+int LostConnection(Svc* svc, void* errhp) {
+  if (!svc || svc->generation == g_generation) return kSuccess;
+  if (svc->lost) return Fail(errhp, 3114, "not connected to ORACLE");
+  svc->lost = true;
+  return Fail(errhp, 3113, "end-of-file on communication channel");
+}
+
+int OCIPing(void* svchp, void* errhp, uint32_t) {
+  Svc* svc = As<Svc>(svchp, kSvc);
+  if (!svc) return kInvalid;
+  Log("ping");
+  return LostConnection(svc, errhp);
 }
 
 int OCITransCommit(void* svchp, void*, uint32_t) {
@@ -474,6 +592,12 @@ int OCIStmtPrepare2(void* svchp, void** stmtp, void* errhp, const unsigned char*
   st->sql.assign(reinterpret_cast<const char*>(sql), len);
   st->stmt_type = StatementType(st->sql);
   st->placeholders = Placeholders(st->sql);
+  st->svc = svc;
+  const std::string upper = Upper(st->sql);
+  st->table = &Tables()[0];
+  for (const Table& t : Tables()) {
+    if (upper.find("FROM " + t.name) != std::string::npos) st->table = &t;
+  }
   *stmtp = st;
   return kSuccess;
 }
@@ -521,8 +645,29 @@ int OCIStmtExecute(void* svchp, void* stmtp, void* errhp, uint32_t iters, uint32
   }
   for (const BindH* b : st->binds) Log("bind " + b->name + "=" + DescribeBind(*b));
   Log("execute iters=" + std::to_string(iters) + " mode=" + std::to_string(mode) + ": " + st->sql);
+  if (const int rc = LostConnection(svc, errhp); rc != kSuccess) return rc;
   if (st->sql.find("NO_SUCH_TABLE") != std::string::npos) {
     return Fail(errhp, 942, "table or view does not exist");
+  }
+  if (Upper(st->sql).find("NLS_NUMERIC_CHARACTERS = '.,'") != std::string::npos) {
+    svc->nls_dot = true;
+  }
+  st->rows = st->table->rows;
+  if (st->table->name == "NLS_PROBE") {
+    // TO_NUMBER(:V) with the session's decimal mark.
+    std::string v;
+    for (const BindH* b : st->binds) {
+      if (b->name == "V" && b->alen) v.assign(static_cast<char*>(b->value), *b->alen);
+    }
+    const char mark = svc->nls_dot ? '.' : ',';
+    for (char& c : v) {
+      if (c == mark) {
+        c = '.';
+      } else if (c == '.' || c == ',') {
+        return Fail(errhp, 1722, "invalid number");
+      }
+    }
+    st->rows[0][0] = Text(v);
   }
   if (st->stmt_type == 1) {
     if (iters != 0) return Fail(errhp, 24337, "statement handle not prepared");
@@ -561,11 +706,11 @@ int OCIStmtExecute(void* svchp, void* stmtp, void* errhp, uint32_t iters, uint32
 int OCIParamGet(const void* h, uint32_t type, void* errhp, void** parmdpp, uint32_t pos) {
   Stmt* st = As<Stmt>(h, kStmt);
   if (!st || type != kStmt) return kInvalid;
-  if (st->stmt_type != 1 || !st->executed || pos < 1 || pos > kColumnCount) {
+  if (st->stmt_type != 1 || !st->executed || pos < 1 || pos > st->table->columns.size()) {
     return Fail(errhp, 24334, "no descriptor for this position");
   }
   auto* p = new Param;
-  p->column = pos - 1;
+  p->column = &st->table->columns[pos - 1];
   *parmdpp = p;
   return kSuccess;
 }
@@ -574,7 +719,14 @@ int OCIDefineByPos(void* stmtp, void** defnp, void* errhp, uint32_t pos, void* v
                    uint16_t dty, void* ind, uint16_t* rlen, uint16_t* rcode, uint32_t) {
   Stmt* st = As<Stmt>(stmtp, kStmt);
   if (!st) return kInvalid;
-  if (pos < 1 || pos > kColumnCount) return Fail(errhp, 1007, "variable not in select list");
+  if (pos < 1 || pos > st->table->columns.size()) {
+    return Fail(errhp, 1007, "variable not in select list");
+  }
+  const uint16_t type = st->table->columns[pos - 1].type;
+  const bool lob = type == 112, stamp = type == 187 || type == 188 || type == 232;
+  if ((dty == 112) != lob || ((dty == 187 || dty == 188 || dty == 232) && !stamp)) {
+    return Fail(errhp, 932, "inconsistent datatypes");
+  }
   if (st->defines.size() < pos) st->defines.resize(pos, nullptr);
   auto* d = new DefineH;
   d->value = value;
@@ -594,15 +746,64 @@ int OCIStmtFetch2(void* stmtp, void* errhp, uint32_t nrows, uint16_t, int32_t, u
   if (!st) return kInvalid;
   if (st->stmt_type != 1 || !st->executed) return Fail(errhp, 1002, "fetch out of sequence");
   if (nrows != 1) return Fail(errhp, 24374, "define not done before fetch or execute and fetch");
-  if (st->next_row >= kRowCount) return kNoData;
-  for (size_t c = 0; c < kColumnCount; ++c) {
+  if (const int rc = LostConnection(st->svc, errhp); rc != kSuccess) return rc;
+  if (st->next_row >= st->rows.size()) return kNoData;
+  bool whole = true;
+  for (size_t c = 0; c < st->table->columns.size(); ++c) {
     DefineH* d = c < st->defines.size() ? st->defines[c] : nullptr;
     if (!d) continue;
-    const Cell& cell = kRows[st->next_row][c];
+    const Cell& cell = st->rows[st->next_row][c];
     if (cell.null && !d->ind) return Fail(errhp, 1405, "fetched column value is NULL");
-    WriteCell(cell, kColumns[c], *d);
+    whole = WriteCell(cell, st->table->columns[c], *d) && whole;
   }
   ++st->next_row;
+  if (!whole) {
+    Fail(errhp, 24345, "A Truncation or null fetch error occurred");
+    return kSuccessWithInfo;
+  }
+  return kSuccess;
+}
+
+int OCILobRead2(void* svchp, void* errhp, void* locp, uint64_t* byte_amtp, uint64_t*,
+                uint64_t offset, void* bufp, uint64_t bufl, uint8_t piece, void*, void*, uint16_t,
+                uint8_t) {
+  Svc* svc = As<Svc>(svchp, kSvc);
+  auto* lob = As<Descriptor>(locp, kLob);
+  if (!svc || !lob) return kInvalid;
+  if (const int rc = LostConnection(svc, errhp); rc != kSuccess) return rc;
+  static size_t position = 0;  // of the streaming read in progress
+  if (piece == 1 || piece == 0) position = offset - 1;
+  const size_t n = std::min<size_t>({bufl, 1000, lob->content.size() - position});
+  std::memcpy(bufp, lob->content.data() + position, n);
+  position += n;
+  *byte_amtp = n;
+  Log("lob read " + std::to_string(n));
+  return position < lob->content.size() && piece != 0 ? kNeedData : kSuccess;
+}
+
+int OCIDateTimeGetDate(void* env, void*, const void* dt, int16_t* yr, uint8_t* mnth, uint8_t* dy) {
+  const auto* d = static_cast<const Descriptor*>(dt);
+  if (!As<Handle>(env, kEnv) || !d ||
+      (d->type != kTimestamp && d->type != kTimestampTz && d->type != kTimestampLtz)) {
+    return kInvalid;
+  }
+  *yr = d->date.year;
+  *mnth = d->date.month;
+  *dy = d->date.day;
+  return kSuccess;
+}
+
+int OCIDateTimeGetTime(void* env, void*, void* dt, uint8_t* hr, uint8_t* mm, uint8_t* ss,
+                       uint32_t* fsec) {
+  const auto* d = static_cast<const Descriptor*>(dt);
+  if (!As<Handle>(env, kEnv) || !d ||
+      (d->type != kTimestamp && d->type != kTimestampTz && d->type != kTimestampLtz)) {
+    return kInvalid;
+  }
+  *hr = d->date.hour;
+  *mm = d->date.minute;
+  *ss = d->date.second;
+  *fsec = d->nanos;
   return kSuccess;
 }
 

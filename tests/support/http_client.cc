@@ -11,6 +11,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "support/backend.h"
+
 namespace qk::testing {
 
 HttpClient::HttpClient(uint16_t port, std::string host) : port_(port), host_(std::move(host)) {}
@@ -45,7 +47,9 @@ HttpAnswer HttpClient::PostSoap(const std::string& path, const char* soap_action
                                 const std::string& body) {
   std::map<std::string, std::string> headers{{"Content-Type", "text/xml; charset=utf-8"}};
   if (soap_action) headers["SOAPAction"] = soap_action;
-  return Send("POST", path, headers, body);
+  HttpAnswer answer = Send("POST", path, headers, body);
+  RecordAnswer(answer.body);
+  return answer;
 }
 
 HttpAnswer HttpClient::Send(const std::string& method, const std::string& path,

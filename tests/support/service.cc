@@ -9,12 +9,14 @@
 #include <pugixml.hpp>
 #include <stdexcept>
 
+#include "support/backend.h"
+
 namespace qk::testing {
 namespace fs = std::filesystem;
 
 std::string ExecutableUnderTest() {
   const char* exe = getenv("QK_EXE");
-  if (!exe || !*exe) throw std::runtime_error("QK_EXE is not set");
+  if (!exe || !*exe) exe = QK_DEFAULT_EXE;
   return exe;
 }
 
@@ -41,7 +43,7 @@ std::string ServiceDir::WriteFile(const std::string& name, const std::string& co
 
 std::string ServiceDir::WriteIni(const std::string& servidor, const std::string& usuario,
                                  const std::string& senha) const {
-  return WriteFile("Arquivo_Dados_Banco.ini", "[BANCO]\r\nSERVIDOR=" + servidor +
+  return WriteFile("Arquivo_Dados_Banco.ini", "[BANCO]\r\nSERVIDOR=" + ServidorFor(servidor, path_) +
                                                   "\r\nUSUARIO=" + usuario + "\r\nSENHA=" + senha +
                                                   "\r\n");
 }
@@ -98,6 +100,10 @@ CgiAnswer RunCgi(const std::string& exe, const CgiCall& call) {
                  {"CONTENT_LENGTH", std::to_string(call.body.size())},
                  {"CONTENT_TYPE", "text/xml; charset=utf-8"}};
   if (const char* tz = getenv("TZ")) options.env["TZ"] = tz;
+  // The Oracle client's settings reach a CGI program as a web server passes them.
+  for (const auto& [name, value] : InheritedEnvironment()) {
+    if (name == "QK_ORACLE_LIB_DIR" || name.rfind("QK_OCI_", 0) == 0) options.env[name] = value;
+  }
   if (call.soap_action) options.env["HTTP_SOAPACTION"] = *call.soap_action;
   for (const auto& [k, v] : call.extra) options.env[k] = v;
   options.input = call.body;
@@ -112,6 +118,7 @@ CgiAnswer RunCgi(const std::string& exe, const CgiCall& call) {
     return answer;
   }
   answer.body = r.out.substr(blank + 4);
+  if (call.method == "POST") RecordAnswer(answer.body);
   size_t start = 0;
   const std::string head = r.out.substr(0, blank + 2);
   for (size_t end; (end = head.find("\r\n", start)) != std::string::npos; start = end + 2) {
@@ -150,6 +157,8 @@ ProcessResult RunScript(const std::string& interpreter, const std::string& scrip
   argv.insert(argv.end(), args.begin(), args.end());
   RunOptions options;
   options.env = InheritedEnvironment();
+  const std::string answers = AnswerFile();
+  if (!answers.empty()) options.env["QK_ANSWER_FILE"] = answers;
   for (const auto& [k, v] : env) options.env[k] = v;
   options.timeout = std::chrono::seconds(120);
   return Run(argv, options);

@@ -33,6 +33,7 @@ Loaded Load() {
   Resolve(lib, "OCIEnvNlsCreate", a.EnvNlsCreate, e);
   Resolve(lib, "OCIHandleAlloc", a.HandleAlloc, e);
   Resolve(lib, "OCIHandleFree", a.HandleFree, e);
+  Resolve(lib, "OCIDescriptorAlloc", a.DescriptorAlloc, e);
   Resolve(lib, "OCIDescriptorFree", a.DescriptorFree, e);
   Resolve(lib, "OCIAttrGet", a.AttrGet, e);
   Resolve(lib, "OCIAttrSet", a.AttrSet, e);
@@ -50,6 +51,10 @@ Loaded Load() {
   Resolve(lib, "OCIStmtFetch2", a.StmtFetch2, e);
   Resolve(lib, "OCITransCommit", a.TransCommit, e);
   Resolve(lib, "OCITransRollback", a.TransRollback, e);
+  Resolve(lib, "OCILobRead2", a.LobRead2, e);
+  Resolve(lib, "OCIDateTimeGetDate", a.DateTimeGetDate, e);
+  Resolve(lib, "OCIDateTimeGetTime", a.DateTimeGetTime, e);
+  a.Ping = reinterpret_cast<OciPingFn>(lib.Symbol("OCIPing"));
   if (!e.empty()) return l;
   // AL32UTF8 for both character sets: every text crossing OCI is UTF-8,
   // whatever NLS_LANG says.

@@ -12,6 +12,7 @@ namespace qk::db::oracle {
 // Return codes.
 constexpr int kOciSuccess = 0;
 constexpr int kOciSuccessWithInfo = 1;
+constexpr int kOciNeedData = 99;
 constexpr int kOciNoData = 100;
 constexpr int kOciError = -1;
 constexpr int kOciInvalidHandle = -2;
@@ -28,6 +29,9 @@ constexpr uint32_t kOciStrlsCacheDelete = 0x10;
 constexpr uint16_t kOciFetchNext = 0x02;
 constexpr int16_t kOciIndNull = -1;
 constexpr int16_t kOciIndNotNull = 0;
+constexpr uint8_t kOciFirstPiece = 1;
+constexpr uint8_t kOciNextPiece = 2;
+constexpr uint8_t kSqlcsImplicit = 1;
 
 // Handle and descriptor types.
 constexpr uint32_t kOciHtypeEnv = 1;
@@ -36,7 +40,11 @@ constexpr uint32_t kOciHtypeSvcctx = 3;
 constexpr uint32_t kOciHtypeStmt = 4;
 constexpr uint32_t kOciHtypeServer = 8;
 constexpr uint32_t kOciHtypeSession = 9;
+constexpr uint32_t kOciDtypeLob = 50;
 constexpr uint32_t kOciDtypeParam = 53;
+constexpr uint32_t kOciDtypeTimestamp = 68;
+constexpr uint32_t kOciDtypeTimestampTz = 69;
+constexpr uint32_t kOciDtypeTimestampLtz = 70;
 
 // Attributes (ids are reused across handle types).
 constexpr uint32_t kOciAttrDataSize = 1;       // param, ub2
@@ -53,6 +61,7 @@ constexpr uint32_t kOciAttrUsername = 22;
 constexpr uint32_t kOciAttrPassword = 23;
 constexpr uint32_t kOciAttrStmtType = 24;   // stmt, ub2
 constexpr uint32_t kOciAttrCharSize = 286;  // param, ub2
+constexpr uint32_t kOciAttrCallTimeout = 531;  // svcctx, ub4 milliseconds (18.1+)
 
 // Statement types.
 constexpr uint16_t kOciStmtSelect = 1;
@@ -71,6 +80,8 @@ constexpr uint16_t kSqltInt = 3;
 constexpr uint16_t kSqltFlt = 4;
 constexpr uint16_t kSqltLng = 8;
 constexpr uint16_t kSqltDat = 12;
+constexpr uint16_t kSqltBin = 23;
+constexpr uint16_t kSqltLbi = 24;
 constexpr uint16_t kSqltAfc = 96;
 constexpr uint16_t kSqltIbfloat = 100;
 constexpr uint16_t kSqltIbdouble = 101;
@@ -99,6 +110,8 @@ using OciEnvNlsCreateFn = int (*)(void** envp, uint32_t mode, void* ctxp,
 using OciHandleAllocFn = int (*)(const void* parent, void** hndlpp, uint32_t type,
                                  size_t xtramem_sz, void** usrmempp);
 using OciHandleFreeFn = int (*)(void* hndlp, uint32_t type);
+using OciDescriptorAllocFn = int (*)(const void* parent, void** descpp, uint32_t type,
+                                     size_t xtramem_sz, void** usrmempp);
 using OciDescriptorFreeFn = int (*)(void* descp, uint32_t type);
 using OciAttrGetFn = int (*)(const void* trgthndlp, uint32_t trghndltyp, void* attributep,
                              uint32_t* sizep, uint32_t attrtype, void* errhp);
@@ -135,14 +148,28 @@ using OciStmtFetch2Fn = int (*)(void* stmtp, void* errhp, uint32_t nrows, uint16
                                 int32_t scroll_offset, uint32_t mode);
 using OciTransCommitFn = int (*)(void* svchp, void* errhp, uint32_t flags);
 using OciTransRollbackFn = int (*)(void* svchp, void* errhp, uint32_t flags);
+using OciLobRead2Fn = int (*)(void* svchp, void* errhp, void* locp, uint64_t* byte_amtp,
+                              uint64_t* char_amtp, uint64_t offset, void* bufp, uint64_t bufl,
+                              uint8_t piece, void* ctxp,
+                              int32_t (*cbfp)(void* ctxp, const void* bufp, uint64_t len,
+                                              uint8_t piece, void** changed_bufpp,
+                                              uint64_t* changed_lenp),
+                              uint16_t csid, uint8_t csfrm);
+using OciPingFn = int (*)(void* svchp, void* errhp, uint32_t mode);
+using OciDateTimeGetDateFn = int (*)(void* hndl, void* err, const void* datetime, int16_t* yr,
+                                     uint8_t* mnth, uint8_t* dy);
+using OciDateTimeGetTimeFn = int (*)(void* hndl, void* err, void* datetime, uint8_t* hr,
+                                     uint8_t* mm, uint8_t* ss, uint32_t* fsec);
 }
 
-// The entry points of the loaded client. Every one is present when Get()
-// returns; otherwise Get() raises an Exception naming what is missing.
+// The entry points of the loaded client. Every one but those marked optional
+// is present when Get() returns; otherwise Get() raises an Exception naming
+// what is missing.
 struct OciApi {
   OciEnvNlsCreateFn EnvNlsCreate;
   OciHandleAllocFn HandleAlloc;
   OciHandleFreeFn HandleFree;
+  OciDescriptorAllocFn DescriptorAlloc;
   OciDescriptorFreeFn DescriptorFree;
   OciAttrGetFn AttrGet;
   OciAttrSetFn AttrSet;
@@ -160,6 +187,11 @@ struct OciApi {
   OciStmtFetch2Fn StmtFetch2;
   OciTransCommitFn TransCommit;
   OciTransRollbackFn TransRollback;
+  OciLobRead2Fn LobRead2;
+  OciDateTimeGetDateFn DateTimeGetDate;
+  OciDateTimeGetTimeFn DateTimeGetTime;
+  // Optional (clients from 10.2 on have it): null when the library lacks it.
+  OciPingFn Ping;
 
   // The process-wide table and OCI environment (AL32UTF8, threaded), made on
   // first use.

@@ -1,15 +1,14 @@
 #include "db/oracle/oci_session.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <cstdio>
-#include <cstring>
 #include <vector>
 
+#include "base/log_notes.h"
 #include "db/ora_error.h"
 #include "db/oracle/bind_names.h"
 #include "db/oracle/oci_api.h"
+#include "db/oracle/oci_connection.h"
+#include "db/oracle/oci_fetch.h"
 #include "status/exceptions.h"
 
 namespace qk::db::oracle {
@@ -17,30 +16,19 @@ namespace {
 
 // PL/SQL's largest VARCHAR2: the room an out bind gets.
 constexpr size_t kOutTextCapacity = 32767;
-// Room for a text column whose size the describe does not tell.
-constexpr size_t kDefaultTextCapacity = 4000;
 constexpr uint32_t kPrefetchRows = 100;
+// A session idle at least this long is pinged before it serves again.
+constexpr std::chrono::seconds kPingAfterIdle{10};
 
-// Raises the error recorded on `err` for a failed call `rc`.
-[[noreturn]] void ThrowOci(const OciApi& oci, int rc, void* err, const char* call) {
-  if (rc == kOciInvalidHandle) throw Exception(std::string("OCI: invalid handle in ") + call);
-  int32_t code = 0;
-  unsigned char buf[kOciErrorMaxMsgSize2] = {};
-  if (!err ||
-      oci.ErrorGet(err, 1, nullptr, &code, buf, sizeof buf, kOciHtypeError) != kOciSuccess) {
-    throw Exception(std::string("OCI: ") + call + " failed with status " + std::to_string(rc));
-  }
-  std::string text(reinterpret_cast<const char*>(buf));
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.pop_back();
-  // The text starts with its own "ORA-nnnnn: "; EOraError writes it again.
-  const std::string prefix = EOraError::format(code, "");
-  if (text.compare(0, prefix.size(), prefix) == 0) text.erase(0, prefix.size());
-  throw EOraError(code, text);
-}
-
-void Check(const OciApi& oci, int rc, void* err, const char* call) {
-  if (rc != kOciSuccess && rc != kOciSuccessWithInfo) ThrowOci(oci, rc, err, call);
-}
+// What the service's statements and the ERP's stored texts assume, whatever
+// NLS_LANG the process was started with: '.' as the decimal mark (TO_NUMBER
+// over parameter texts, numbers read as text), ISO dates for implicit
+// date/text conversions, binary ordering and comparison as the embedded ERP
+// has, and Oracle's messages in English.
+constexpr const char* kPinNls =
+    "ALTER SESSION SET NLS_LANGUAGE = 'AMERICAN' NLS_TERRITORY = 'AMERICA'"
+    " NLS_NUMERIC_CHARACTERS = '.,' NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'"
+    " NLS_TIMESTAMP_FORMAT = 'YYYY-MM-DD HH24:MI:SS.FF' NLS_SORT = 'BINARY' NLS_COMP = 'BINARY'";
 
 OciDate ToOciDate(DateTime dt) {
   const CivilTime c = dt.civil();
@@ -49,74 +37,15 @@ OciDate ToOciDate(DateTime dt) {
                  static_cast<uint8_t>(c.minute), static_cast<uint8_t>(c.second)};
 }
 
-DateTime FromOciDate(const OciDate& d) {
-  CivilTime c;
-  c.year = d.year;
-  c.month = d.month;
-  c.day = d.day;
-  c.hour = d.hour;
-  c.minute = d.minute;
-  c.second = d.second;
-  return DateTime::from_civil(c);
-}
-
-// The handles of one logged-on session; queries share it with their session
-// and find it closed after a disconnect.
-struct Connection {
-  Connection() = default;
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
-  ~Connection() { Close(); }
-
-  const OciApi* oci = nullptr;
-  void* err = nullptr;
-  void* srv = nullptr;
-  void* svc = nullptr;
-  void* ses = nullptr;
-  bool attached = false;
-  bool logged_on = false;
-  bool auto_commit = true;
-  bool explicit_transaction = false;
-
-  bool Open() const { return logged_on; }
-
-  void Require() const {
-    if (!logged_on) throw EOraError(3114, "not connected to ORACLE");
-  }
-
-  // Commits each statement on its own unless a transaction is open.
-  bool CommitEach() const { return auto_commit && !explicit_transaction; }
-
-  // Ends the session, rolling back what it left uncommitted (ending a
-  // session would otherwise commit it).
-  void Close() {
-    if (!oci) return;
-    if (logged_on) {
-      oci->TransRollback(svc, err, kOciDefault);
-      oci->SessionEnd(svc, err, ses, kOciDefault);
-    }
-    if (attached) oci->ServerDetach(srv, err, kOciDefault);
-    if (ses) oci->HandleFree(ses, kOciHtypeSession);
-    if (svc) oci->HandleFree(svc, kOciHtypeSvcctx);
-    if (srv) oci->HandleFree(srv, kOciHtypeServer);
-    if (err) oci->HandleFree(err, kOciHtypeError);
-    err = srv = svc = ses = nullptr;
-    attached = logged_on = false;
-    explicit_transaction = false;
-  }
-};
-
 // A prepared statement, released to the statement cache when it goes (or
 // dropped from it after a failure, which may leave the cursor stale).
 class Statement {
  public:
   Statement(Connection& conn, const std::string& sql) : conn_(conn) {
-    const OciApi& oci = *conn.oci;
-    Check(oci,
-          oci.StmtPrepare2(
-              conn.svc, &stmt_, conn.err, reinterpret_cast<const unsigned char*>(sql.data()),
-              static_cast<uint32_t>(sql.size()), nullptr, 0, kOciNtvSyntax, kOciDefault),
-          conn.err, "OCIStmtPrepare2");
+    conn.Check(conn.oci->StmtPrepare2(
+                   conn.svc, &stmt_, conn.err, reinterpret_cast<const unsigned char*>(sql.data()),
+                   static_cast<uint32_t>(sql.size()), nullptr, 0, kOciNtvSyntax, kOciDefault),
+               "OCIStmtPrepare2");
   }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
@@ -179,141 +108,21 @@ void BindAll(Connection& conn, void* stmt, std::vector<BindSlot>& slots) {
     }
     const std::string placeholder = ":" + s.name;
     void* bindp = nullptr;
-    Check(oci,
-          oci.BindByName(stmt, &bindp, conn.err,
-                         reinterpret_cast<const unsigned char*>(placeholder.data()),
-                         static_cast<int32_t>(placeholder.size()), buf, size, dty, &s.ind,
-                         dty == kSqltChr ? &s.alen : nullptr, dty == kSqltChr ? &s.rcode : nullptr,
-                         0, nullptr, kOciDefault),
-          conn.err, "OCIBindByName");
+    conn.Check(oci.BindByName(stmt, &bindp, conn.err,
+                              reinterpret_cast<const unsigned char*>(placeholder.data()),
+                              static_cast<int32_t>(placeholder.size()), buf, size, dty, &s.ind,
+                              dty == kSqltChr ? &s.alen : nullptr,
+                              dty == kSqltChr ? &s.rcode : nullptr, 0, nullptr, kOciDefault),
+               "OCIBindByName");
   }
 }
 
-// One select-list column's define buffer.
-struct Column {
-  enum class Kind { Text, Integer, Number, Real, Date } kind = Kind::Text;
-  int64_t integer = 0;
-  double real = 0;
-  OciDate date{};
-  std::vector<char> text;
-  int16_t ind = 0;
-  uint16_t rlen = 0;
-  uint16_t rcode = 0;
-
-  Value Read() const {
-    if (ind == kOciIndNull) return Value{};
-    switch (kind) {
-      case Kind::Integer:
-        return integer;
-      case Kind::Number:
-        // Oracle's NUMBER has one type: whole values read as integers.
-        if (std::nearbyint(real) == real && std::fabs(real) < 9007199254740992.0) {
-          return static_cast<int64_t>(real);
-        }
-        return real;
-      case Kind::Real:
-        return real;
-      case Kind::Date:
-        return FromOciDate(date);
-      case Kind::Text:
-        if (rlen == 0) return Value{};
-        return std::string(text.data(), rlen);
-    }
-    return Value{};
-  }
-};
-
-template <typename T>
-T ParamAttr(const OciApi& oci, void* param, uint32_t attr, void* err) {
-  T value{};
-  Check(oci, oci.AttrGet(param, kOciDtypeParam, &value, nullptr, attr, err), err, "OCIAttrGet");
-  return value;
-}
-
-void FetchAll(Connection& conn, void* stmt, ResultSet& out) {
-  const OciApi& oci = *conn.oci;
-  void* err = conn.err;
-  uint32_t count = 0;
-  Check(oci, oci.AttrGet(stmt, kOciHtypeStmt, &count, nullptr, kOciAttrParamCount, err), err,
-        "OCIAttrGet");
-  std::vector<Column> columns(count);  // never resized: OCI holds the addresses
-  out.columns.clear();
-  out.rows.clear();
-  for (uint32_t pos = 1; pos <= count; ++pos) {
-    void* param = nullptr;
-    Check(oci, oci.ParamGet(stmt, kOciHtypeStmt, err, &param, pos), err, "OCIParamGet");
-    Column& col = columns[pos - 1];
-    try {
-      unsigned char* name = nullptr;
-      uint32_t name_len = 0;
-      Check(oci, oci.AttrGet(param, kOciDtypeParam, &name, &name_len, kOciAttrName, err), err,
-            "OCIAttrGet");
-      out.columns.emplace_back(reinterpret_cast<const char*>(name), name_len);
-      const auto type = ParamAttr<uint16_t>(oci, param, kOciAttrDataType, err);
-      switch (type) {
-        case kSqltNum: {
-          const auto precision = ParamAttr<int16_t>(oci, param, kOciAttrPrecision, err);
-          const auto scale = ParamAttr<int8_t>(oci, param, kOciAttrScale, err);
-          col.kind = scale == 0 && precision > 0 && precision <= 18 ? Column::Kind::Integer
-                                                                    : Column::Kind::Number;
-          break;
-        }
-        case kSqltIbfloat:
-        case kSqltIbdouble:
-          col.kind = Column::Kind::Real;
-          break;
-        case kSqltDat:
-        case kSqltTimestamp:
-        case kSqltTimestampTz:
-        case kSqltTimestampLtz:
-          col.kind = Column::Kind::Date;
-          break;
-        default: {
-          const auto bytes = ParamAttr<uint16_t>(oci, param, kOciAttrDataSize, err);
-          const auto chars = ParamAttr<uint16_t>(oci, param, kOciAttrCharSize, err);
-          size_t room = std::max<size_t>(bytes, static_cast<size_t>(chars) * 4);
-          if (room == 0 || type == kSqltLng || type == kSqltClob) room = kDefaultTextCapacity;
-          col.text.resize(std::min<size_t>(room, 65535));
-        }
-      }
-    } catch (...) {
-      oci.DescriptorFree(param, kOciDtypeParam);
-      throw;
-    }
-    oci.DescriptorFree(param, kOciDtypeParam);
-    void* buf = nullptr;
-    int32_t size = 0;
-    uint16_t dty = kSqltChr;
-    switch (col.kind) {
-      case Column::Kind::Integer:
-        buf = &col.integer, size = sizeof col.integer, dty = kSqltInt;
-        break;
-      case Column::Kind::Number:
-      case Column::Kind::Real:
-        buf = &col.real, size = sizeof col.real, dty = kSqltFlt;
-        break;
-      case Column::Kind::Date:
-        buf = &col.date, size = sizeof col.date, dty = kSqltOdt;
-        break;
-      case Column::Kind::Text:
-        buf = col.text.data(), size = static_cast<int32_t>(col.text.size());
-        break;
-    }
-    void* define = nullptr;
-    Check(oci,
-          oci.DefineByPos(stmt, &define, err, pos, buf, size, dty, &col.ind, &col.rlen, &col.rcode,
-                          kOciDefault),
-          err, "OCIDefineByPos");
-  }
-  for (;;) {
-    const int rc = oci.StmtFetch2(stmt, err, 1, kOciFetchNext, 0, kOciDefault);
-    if (rc == kOciNoData) break;
-    Check(oci, rc, err, "OCIStmtFetch2");
-    std::vector<Value> row;
-    row.reserve(columns.size());
-    for (const Column& col : columns) row.push_back(col.Read());
-    out.rows.push_back(std::move(row));
-  }
+// Raises the truncation a call reported only as a warning; other warnings
+// (such as ORA-24347, a NULL in an aggregate) are no failure.
+void CheckWarning(Connection& conn, int rc, const char* call) {
+  if (rc != kOciSuccessWithInfo) return;
+  const OciDiagnostic d = ReadDiagnostic(*conn.oci, conn.err);
+  if (d.code == 1406 || d.code == 24345) ThrowOci(*conn.oci, kOciError, conn.err, call);
 }
 
 class OciQuery : public Query {
@@ -328,8 +137,8 @@ class OciQuery : public Query {
     const OciApi& oci = *conn.oci;
     Statement stmt(conn, sql);
     uint16_t type = 0;
-    Check(oci, oci.AttrGet(stmt.get(), kOciHtypeStmt, &type, nullptr, kOciAttrStmtType, conn.err),
-          conn.err, "OCIAttrGet");
+    conn.Check(oci.AttrGet(stmt.get(), kOciHtypeStmt, &type, nullptr, kOciAttrStmtType, conn.err),
+               "OCIAttrGet");
     const bool select = type == kOciStmtSelect;
 
     const std::vector<std::string> names = PlaceholderNames(sql);
@@ -348,10 +157,10 @@ class OciQuery : public Query {
       }
       // A query never commits: it would drop the locks of SELECT … FOR UPDATE.
       const uint32_t mode = !select && conn.CommitEach() ? kOciCommitOnSuccess : kOciDefault;
-      Check(oci,
-            oci.StmtExecute(conn.svc, stmt.get(), conn.err, select ? 0 : 1, 0, nullptr, nullptr,
-                            mode),
-            conn.err, "OCIStmtExecute");
+      const int rc = oci.StmtExecute(conn.svc, stmt.get(), conn.err, select ? 0 : 1, 0, nullptr,
+                                     nullptr, mode);
+      conn.Check(rc, "OCIStmtExecute");
+      CheckWarning(conn, rc, "OCIStmtExecute");
       *affected = 0;
       if (select) {
         if (out) FetchAll(conn, stmt.get(), *out);
@@ -360,20 +169,13 @@ class OciQuery : public Query {
       if (type == kOciStmtUpdate || type == kOciStmtDelete || type == kOciStmtInsert ||
           type == kOciStmtMerge) {
         uint32_t rows = 0;
-        Check(oci,
-              oci.AttrGet(stmt.get(), kOciHtypeStmt, &rows, nullptr, kOciAttrRowCount, conn.err),
-              conn.err, "OCIAttrGet");
+        conn.Check(
+            oci.AttrGet(stmt.get(), kOciHtypeStmt, &rows, nullptr, kOciAttrRowCount, conn.err),
+            "OCIAttrGet");
         *affected = rows;
       }
       if (type == kOciStmtBegin || type == kOciStmtDeclare || type == kOciStmtCall) {
-        for (BindSlot& s : slots) {
-          if (!s.bind || s.bind->direction == BindDirection::In) continue;
-          if (s.ind == kOciIndNull || s.alen == 0) {
-            s.bind->value = Value{};
-          } else {
-            s.bind->value = std::string(s.text.data(), s.alen);
-          }
-        }
+        ReadOutBinds(slots);
         *affected = 1;
       }
     } catch (...) {
@@ -399,6 +201,20 @@ class OciQuery : public Query {
   }
 
  private:
+  static void ReadOutBinds(std::vector<BindSlot>& slots) {
+    for (BindSlot& s : slots) {
+      if (!s.bind || s.bind->direction == BindDirection::In) continue;
+      if (s.ind > 0 || s.ind == -2 || s.rcode == 1406) {
+        throw EOraError(1406, "fetched column value was truncated (:" + s.name + ")");
+      }
+      if (s.ind == kOciIndNull || s.alen == 0) {
+        s.bind->value = Value{};
+      } else {
+        s.bind->value = std::string(s.text.data(), s.alen);
+      }
+    }
+  }
+
   std::shared_ptr<Connection> conn_;
 };
 
@@ -418,32 +234,37 @@ class OciSession : public Session {
     try {
       Check(oci, oci.HandleAlloc(oci.env, &c.err, kOciHtypeError, 0, nullptr), nullptr,
             "OCIHandleAlloc");
-      Check(oci, oci.HandleAlloc(oci.env, &c.srv, kOciHtypeServer, 0, nullptr), c.err,
-            "OCIHandleAlloc");
-      Check(oci, oci.HandleAlloc(oci.env, &c.svc, kOciHtypeSvcctx, 0, nullptr), c.err,
-            "OCIHandleAlloc");
-      Check(oci, oci.HandleAlloc(oci.env, &c.ses, kOciHtypeSession, 0, nullptr), c.err,
-            "OCIHandleAlloc");
-      Check(oci,
-            oci.ServerAttach(c.srv, c.err, reinterpret_cast<const unsigned char*>(target.data()),
-                             static_cast<int32_t>(target.size()), kOciDefault),
-            c.err, "OCIServerAttach");
+      c.Check(oci.HandleAlloc(oci.env, &c.srv, kOciHtypeServer, 0, nullptr), "OCIHandleAlloc");
+      c.Check(oci.HandleAlloc(oci.env, &c.svc, kOciHtypeSvcctx, 0, nullptr), "OCIHandleAlloc");
+      c.Check(oci.HandleAlloc(oci.env, &c.ses, kOciHtypeSession, 0, nullptr), "OCIHandleAlloc");
+      c.Check(oci.ServerAttach(c.srv, c.err, reinterpret_cast<const unsigned char*>(target.data()),
+                               static_cast<int32_t>(target.size()), kOciDefault),
+              "OCIServerAttach");
       c.attached = true;
       SetAttr(c.svc, kOciHtypeSvcctx, c.srv, 0, kOciAttrServer);
       SetAttr(c.ses, kOciHtypeSession, const_cast<char*>(user.data()),
               static_cast<uint32_t>(user.size()), kOciAttrUsername);
       SetAttr(c.ses, kOciHtypeSession, const_cast<char*>(password.data()),
               static_cast<uint32_t>(password.size()), kOciAttrPassword);
-      // A warning at logon (such as a password about to expire) is no failure.
-      Check(oci, oci.SessionBegin(c.svc, c.err, c.ses, kOciCredRdbms, kOciStmtCache), c.err,
-            "OCISessionBegin");
+      const int rc = oci.SessionBegin(c.svc, c.err, c.ses, kOciCredRdbms, kOciStmtCache);
+      c.Check(rc, "OCISessionBegin");
+      // A warning at logon (a password about to expire, ORA-28002) is no
+      // failure, but somebody must see it before the account locks.
+      if (rc == kOciSuccessWithInfo) {
+        const OciDiagnostic d = ReadDiagnostic(oci, c.err);
+        if (d.code != 0) AddLogNote("Oracle logon: " + d.text);
+      }
       c.logged_on = true;
       SetAttr(c.svc, kOciHtypeSvcctx, c.ses, 0, kOciAttrSession);
+      ApplyCallTimeout();
+      c.auto_commit = auto_commit_;
+      auto pin = CreateQuery();
+      pin->Add(kPinNls);
+      pin->Execute();
     } catch (...) {
       c.Close();
       throw;
     }
-    c.auto_commit = auto_commit_;
   }
 
   void Disconnect() override {
@@ -454,6 +275,29 @@ class OciSession : public Session {
   }
 
   bool Connected() const override { return conn_->Open(); }
+
+  bool Reusable(std::chrono::steady_clock::duration idle) override {
+    Connection& c = *conn_;
+    if (!c.Open()) return false;
+    if (idle < kPingAfterIdle) return true;
+    try {
+      if (c.oci->Ping) {
+        c.Check(c.oci->Ping(c.svc, c.err, kOciDefault), "OCIPing");
+      } else {
+        auto q = CreateQuery();
+        q->Add("SELECT 1 FROM DUAL");
+        q->Open();
+      }
+      return true;
+    } catch (...) {
+      return false;
+    }
+  }
+
+  void SetCallTimeout(std::chrono::milliseconds timeout) override {
+    call_timeout_ = timeout;
+    if (conn_->Open()) ApplyCallTimeout();
+  }
 
   void SetAutoCommit(bool on) override {
     if (on && !auto_commit_ && !conn_->explicit_transaction && conn_->Open()) Commit();
@@ -479,7 +323,7 @@ class OciSession : public Session {
   void Commit() override {
     Connection& c = *conn_;
     if (!c.Open()) return;
-    Check(*c.oci, c.oci->TransCommit(c.svc, c.err, kOciDefault), c.err, "OCITransCommit");
+    c.Check(c.oci->TransCommit(c.svc, c.err, kOciDefault), "OCITransCommit");
     c.explicit_transaction = false;
   }
 
@@ -487,19 +331,32 @@ class OciSession : public Session {
     Connection& c = *conn_;
     c.explicit_transaction = false;
     if (!c.Open()) return;
-    Check(*c.oci, c.oci->TransRollback(c.svc, c.err, kOciDefault), c.err, "OCITransRollback");
+    c.Check(c.oci->TransRollback(c.svc, c.err, kOciDefault), "OCITransRollback");
   }
 
   std::unique_ptr<Query> CreateQuery() override { return std::make_unique<OciQuery>(conn_); }
 
  private:
   void SetAttr(void* handle, uint32_t type, void* value, uint32_t size, uint32_t attr) {
-    const Connection& c = *conn_;
-    Check(*c.oci, c.oci->AttrSet(handle, type, value, size, attr, c.err), c.err, "OCIAttrSet");
+    Connection& c = *conn_;
+    c.Check(c.oci->AttrSet(handle, type, value, size, attr, c.err), "OCIAttrSet");
+  }
+
+  // Clients before 18.1 have no call timeout: the session then goes on
+  // without one, and the request's log line says so.
+  void ApplyCallTimeout() {
+    Connection& c = *conn_;
+    uint32_t ms = static_cast<uint32_t>(
+        std::min<std::chrono::milliseconds::rep>(call_timeout_.count(), UINT32_MAX));
+    if (c.oci->AttrSet(c.svc, kOciHtypeSvcctx, &ms, sizeof ms, kOciAttrCallTimeout, c.err) !=
+        kOciSuccess) {
+      AddLogNote("the Oracle client takes no call timeout: " + ReadDiagnostic(*c.oci, c.err).text);
+    }
   }
 
   std::string server_;
   bool auto_commit_ = true;
+  std::chrono::milliseconds call_timeout_{0};
   std::shared_ptr<Connection> conn_;
 };
 

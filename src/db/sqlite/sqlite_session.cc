@@ -1,9 +1,12 @@
 #include "db/sqlite/sqlite_session.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "db/ora_error.h"
 #include "db/sqlite/errors.h"
@@ -311,6 +314,8 @@ class SqliteSession : public Session {
       throw;
     }
     conn_->auto_commit = auto_commit_;
+    path_ = path;
+    identity_ = FileIdentity(path);
   }
 
   void Disconnect() override {
@@ -326,6 +331,12 @@ class SqliteSession : public Session {
   }
 
   bool Connected() const override { return conn_->db != nullptr; }
+
+  // A database file replaced under a running service (a restore, a fresh
+  // copy) is another database: a session on the old file must not serve.
+  bool Reusable(std::chrono::steady_clock::duration) override {
+    return Connected() && identity_ && FileIdentity(path_) == identity_;
+  }
 
   void SetAutoCommit(bool on) override {
     if (on && !auto_commit_ && !conn_->explicit_transaction && conn_->SqliteTransactionOpen()) {
@@ -360,6 +371,15 @@ class SqliteSession : public Session {
   std::unique_ptr<Query> CreateQuery() override { return std::make_unique<SqliteQuery>(conn_); }
 
  private:
+  // Device and inode of the file at `path`, or nullopt when there is none.
+  static std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0) return std::nullopt;
+    return std::make_pair(st.st_dev, st.st_ino);
+  }
+
+  std::string path_;
+  std::optional<std::pair<dev_t, ino_t>> identity_;
   std::string server_;
   std::string base_dir_;
   bool auto_commit_ = true;

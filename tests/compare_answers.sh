@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Compares the SOAP answers recorded by the end-to-end suites on the embedded
+# path (ANSWERS/sqlite) and through the Oracle backend (ANSWERS/oracle): every
+# test that ran on both must have received byte-identical answer bodies, in
+# the same order. Prints how many suites and tests ran on each path.
+set -u
+answers=${1:?usage: compare_answers.sh ANSWER_DIR}
+count() {  # tests and suites recorded for one path
+  local dir=$answers/$1
+  [ -d "$dir" ] || { echo "0 tests in 0 suites"; return; }
+  local tests suites
+  tests=$(find "$dir" -name '*.txt' | wc -l)
+  suites=$(find "$dir" -name '*.txt' -printf '%f\n' | cut -d. -f1 | sort -u | wc -l)
+  echo "$tests tests in $suites suites"
+}
+echo "end-to-end answers on sqlite: $(count sqlite)"
+echo "end-to-end answers on oracle: $(count oracle)"
+same=0 differ=0 bodies=0
+for file in "$answers"/sqlite/*.txt; do
+  [ -e "$file" ] || continue
+  other=$answers/oracle/$(basename "$file")
+  [ -e "$other" ] || continue
+  if cmp -s "$file" "$other"; then
+    same=$((same + 1))
+    bodies=$((bodies + $(grep -o 'Envelope>' "$file" | wc -l)))
+  else
+    differ=$((differ + 1))
+    echo "DIFFERENT: $(basename "$file" .txt)"
+    diff <(sed 's/></>\n</g' "$file") <(sed 's/></>\n</g' "$other") | head -20
+  fi
+done
+echo "identical-answer check: $same tests answered byte for byte alike on both paths" \
+     "($bodies answer bodies), $differ differ"
+[ "$differ" -eq 0 ]
