@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "orders_fixture.h"
+#include "support/backend.h"
 #include "support/service.h"
 
 namespace qk {
@@ -90,10 +91,10 @@ class AccessTest : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new ServiceDir();
     std::filesystem::copy_file(orders_test::Fixture().path(), dir_->path() + "/erp.db");
-    dir_->WriteFile(
-        "Arquivo_Dados_Banco.ini",
-        "[BANCO]\r\nSERVIDOR=sqlite:erp.db\r\nUSUARIO=" + std::string(orders_test::kUsuario) +
-            "\r\nSENHA=" + orders_test::kSenha + "\r\n[SERVICO]\r\nUSUARIOS=callers.txt\r\n");
+    dir_->WriteFile("Arquivo_Dados_Banco.ini",
+                    "[BANCO]\r\nSERVIDOR=" + testing::ServidorFor("sqlite:erp.db", dir_->path()) +
+                        "\r\nUSUARIO=" + std::string(orders_test::kUsuario) + "\r\nSENHA=" +
+                        orders_test::kSenha + "\r\n[SERVICO]\r\nUSUARIOS=callers.txt\r\n");
     MakeCertificate(*dir_);
     const ProcessResult added = CallerAdd(*dir_, "loja1", kLoja1Password);
     ASSERT_EQ(added.exit_code, 0) << added.err;
@@ -286,7 +287,7 @@ TEST_F(AccessTest, RepeatedFailuresAreSlowedWithoutHoldingOthersBack) {
 }
 
 // `serve` on an address other machines reach, in a folder of its own.
-class ExposureTest : public ::testing::Test {
+class ServeExposureTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_.WriteIni("sqlite:erp.db", "ECOMMERCE", "x");
@@ -302,7 +303,7 @@ class ExposureTest : public ::testing::Test {
   ServiceDir dir_;
 };
 
-TEST_F(ExposureTest, RefusesWithoutTlsAndCallersAndSaysHowToMendIt) {
+TEST_F(ServeExposureTest, RefusesWithoutTlsAndCallersAndSaysHowToMendIt) {
   const std::string tls_key = dir_.path() + "/key.pem";
   const struct {
     std::vector<std::string> args;
@@ -324,7 +325,7 @@ TEST_F(ExposureTest, RefusesWithoutTlsAndCallersAndSaysHowToMendIt) {
   }
 }
 
-TEST_F(ExposureTest, InsecureStartsAndWarns) {
+TEST_F(ServeExposureTest, InsecureStartsAndWarns) {
   testing::BackgroundProcess serve(
       {dir_.exe(), "serve", "--host", "0.0.0.0", "--port", "0", "--insecure"}, Options().env);
   ASSERT_TRUE(serve.WaitForErr("serving on http://0.0.0.0:", std::chrono::seconds(10)))
