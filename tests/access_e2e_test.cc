@@ -305,6 +305,13 @@ class ServeExposureTest : public ::testing::Test {
 
 TEST_F(ServeExposureTest, RefusesWithoutTlsAndCallersAndSaysHowToMendIt) {
   const std::string tls_key = dir_.path() + "/key.pem";
+  const std::string cert = dir_.path() + "/cert.pem";
+  const std::string other_key = dir_.path() + "/other_key.pem";
+  ASSERT_EQ(testing::Run({"/usr/bin/openssl", "genpkey", "-algorithm", "EC", "-pkeyopt",
+                          "ec_paramgen_curve:prime256v1", "-out", other_key},
+                         Options())
+                .exit_code,
+            0);
   const struct {
     std::vector<std::string> args;
     std::vector<std::string> said;
@@ -315,6 +322,10 @@ TEST_F(ServeExposureTest, RefusesWithoutTlsAndCallersAndSaysHowToMendIt) {
       {{"--tls-cert", dir_.path() + "/cert.pem", "--tls-key", tls_key},
        {"refusing to listen on 0.0.0.0 without callers", dir_.path() + "/Arquivo_Dados_Banco.ini"}},
       {{"--tls-cert", tls_key, "--tls-key", tls_key}, {tls_key + " is not a PEM certificate"}},
+      {{"--tls-cert", cert, "--tls-key", cert}, {cert + " is not an unencrypted PEM private key"}},
+      {{"--tls-cert", cert, "--tls-key", other_key},
+       {other_key + " is not the private key of the certificate in " + cert}},
+      {{"--tls-cert", cert}, {"--tls-cert and --tls-key go together"}},
   };
   for (const auto& c : cases) {
     const ProcessResult r = Serve(c.args);
