@@ -11,12 +11,15 @@ JOBS=$(nproc)
 if [[ "${QK_SKIP_SANITIZERS:-0}" != 1 ]]; then
   cmake -S . -B "$BUILD-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQK_WERROR=ON \
         -DQK_SANITIZE=ON -DQK_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$BUILD-asan" --target unit_tests oci_sqlite_tests
+  cmake --build "$BUILD-asan" --target unit_tests oci_sqlite_tests oracle_tests oracle_erp_tests
   echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$BUILD-asan/tests/unit_tests" --gtest_brief=1
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$BUILD-asan/tests/oci_sqlite/oci_sqlite_tests" --gtest_brief=1
+  echo "== the Oracle backend's suites (both test client libraries) under the sanitizers"
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+    ctest --test-dir "$BUILD-asan" --output-on-failure -R '^(Oracle|StartupFile|oracle_erp:)'
 fi
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQK_WERROR=ON >/dev/null

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "service/port_types.h"
+#include "support/backend.h"
 #include "support/client_run.h"
 #include "support/service.h"
 
@@ -277,7 +278,10 @@ ProcessResult RunClient(const std::vector<std::string>& argv) {
 // The JAX-WS driver, compiled once per run into the build folder.
 std::string JaxWsDriverClasses() {
   static const std::string dir = [] {
-    const std::string out = (std::filesystem::current_path() / "jaxws_driver").string();
+    // One folder per database path: both runs of the suite may go at once.
+    const std::string out =
+        (std::filesystem::current_path() / ("jaxws_driver_" + std::string(testing::BackendName())))
+            .string();
     std::filesystem::create_directories(out);
     const ProcessResult javac =
         RunClient({"/usr/bin/javac", "-nowarn", "-cp", "/usr/share/java/jaxws-tools.jar", "-d", out,
@@ -304,7 +308,9 @@ const Client kClients[] = {
      [](const std::string& url, const std::string& steps, const std::string&) {
        // The stubs are generated in the build folder, by wsimport inside the
        // driver's JVM.
-       const std::string stubs = (std::filesystem::current_path() / "jaxws_stubs").string();
+       const std::string stubs =
+           (std::filesystem::current_path() / ("jaxws_stubs_" + std::string(testing::BackendName())))
+               .string();
        std::filesystem::remove_all(stubs);
        return RunClient({"/usr/bin/java", "-cp",
                          "/usr/share/java/jaxws-tools.jar:" + JaxWsDriverClasses(), "JaxWsCalls",

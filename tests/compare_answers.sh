@@ -3,6 +3,11 @@
 # path (ANSWERS/sqlite) and through the Oracle backend (ANSWERS/oracle): every
 # test that ran on both must have received byte-identical answer bodies, in
 # the same order. Prints how many suites and tests ran on each path.
+#
+# One value differs by nature between two runs: the clock time that the ERP's
+# own steps (invoicing, dispatch between calls) write. A date-time of today
+# (local or UTC, "T" or blank between date and time, any fraction and zone)
+# is masked as <now>; fixture dates lie in the past and stay as they are.
 set -u
 answers=${1:?usage: compare_answers.sh ANSWER_DIR}
 count() {  # tests and suites recorded for one path
@@ -15,18 +20,23 @@ count() {  # tests and suites recorded for one path
 }
 echo "end-to-end answers on sqlite: $(count sqlite)"
 echo "end-to-end answers on oracle: $(count oracle)"
+today=$(date +%Y-%m-%d)
+today_utc=$(date -u +%Y-%m-%d)
+mask() {
+  sed -E "s/($today|$today_utc)[T ][0-9]{2}:[0-9]{2}:[0-9]{2}(\.[0-9]+)?(Z|[+-][0-9]{2}:[0-9]{2})?/<now>/g" "$1"
+}
 same=0 differ=0 bodies=0
 for file in "$answers"/sqlite/*.txt; do
   [ -e "$file" ] || continue
   other=$answers/oracle/$(basename "$file")
   [ -e "$other" ] || continue
-  if cmp -s "$file" "$other"; then
+  if cmp -s <(mask "$file") <(mask "$other"); then
     same=$((same + 1))
     bodies=$((bodies + $(grep -o 'Envelope>' "$file" | wc -l)))
   else
     differ=$((differ + 1))
     echo "DIFFERENT: $(basename "$file" .txt)"
-    diff <(sed 's/></>\n</g' "$file") <(sed 's/></>\n</g' "$other") | head -20
+    diff <(mask "$file" | sed 's/></>\n</g') <(mask "$other" | sed 's/></>\n</g') | head -20
   fi
 done
 echo "identical-answer check: $same tests answered byte for byte alike on both paths" \

@@ -330,5 +330,22 @@ TEST(DemoErpTest, ServeFollowsAReplacedDatabaseFile) {
   EXPECT_NE(after.find("<Codigo>0</Codigo>"), std::string::npos) << after;
 }
 
+// A password about to expire (ORA-28002 at logon) does not fail the call;
+// the request's log line carries the warning, for somebody to act on before
+// the account locks.
+TEST(DemoErpTest, LogonWarningIsInTheRequestLogLine) {
+  if (!testing::OnOracle()) GTEST_SKIP() << "a warning of Oracle's logon";
+  testing::ServiceDir dir;
+  testing::CreateDemoErp(dir);
+  const CgiAnswer cgi = testing::RunCgi(dir.exe(), {"POST", "/soap/QK_Marca", kMarcaAction,
+                                                    MarcaCall(),
+                                                    {{"QK_OCI_PASSWORD_EXPIRES", "7"}}});
+  EXPECT_NE(cgi.body.find("<Codigo>0</Codigo>"), std::string::npos) << cgi.body;
+  EXPECT_NE(cgi.log.find(" soap QK_Marca.Pesquisar 200 "), std::string::npos) << cgi.log;
+  EXPECT_NE(cgi.log.find("(Oracle logon: ORA-28002: the password will expire within 7 days)\n"),
+            std::string::npos)
+      << cgi.log;
+}
+
 }  // namespace
 }  // namespace qk

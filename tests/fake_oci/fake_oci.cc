@@ -724,7 +724,7 @@ int OCIDefineByPos(void* stmtp, void** defnp, void* errhp, uint32_t pos, void* v
   }
   const uint16_t type = st->table->columns[pos - 1].type;
   const bool lob = type == 112, stamp = type == 187 || type == 188 || type == 232;
-  if ((dty == 112) != lob || ((dty == 187 || dty == 188 || dty == 232) && !stamp)) {
+  if ((dty == 112 && !lob) || ((dty == 187 || dty == 188 || dty == 232) && !stamp)) {
     return Fail(errhp, 932, "inconsistent datatypes");
   }
   if (st->defines.size() < pos) st->defines.resize(pos, nullptr);

@@ -9,21 +9,15 @@
 #include "db/oracle/bind_names.h"
 #include "db/oracle/oci_library.h"
 #include "db/query.h"
+#include "fake_client.h"
 
 namespace qk::db::oracle {
 namespace {
 
 using ::testing::HasSubstr;
 
-std::string FakeLog() {
-  const auto log = reinterpret_cast<const char* (*)()>(OciLibrary::Get().Symbol("fake_oci_log"));
-  return log ? log() : "(not the fake client)";
-}
-
-void ResetLog() {
-  const auto reset = reinterpret_cast<void (*)()>(OciLibrary::Get().Symbol("fake_oci_reset"));
-  if (reset) reset();
-}
+std::string FakeLog() { return fake::Log(); }
+void ResetLog() { fake::Reset(); }
 
 class OracleBackend : public ::testing::Test {
  protected:

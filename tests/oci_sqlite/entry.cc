@@ -331,8 +331,9 @@ OCI_EXPORT int OCIAttrGet(const void* h, uint32_t type, void* out, uint32_t* siz
           Put<uint16_t>(out, sizep, st->stmt_type);
           return kSuccess;
         case kAttrParamCount:
-          if (!st->described) Fail(24338);
-          Put<uint32_t>(out, sizep, static_cast<uint32_t>(st->columns.size()));
+          // A statement without a select list has none to count.
+          if (!st->described && !st->executed) Fail(24338);
+          Put<uint32_t>(out, sizep, st->described ? static_cast<uint32_t>(st->columns.size()) : 0u);
           return kSuccess;
         case kAttrRowCount:
           Put<uint32_t>(out, sizep, static_cast<uint32_t>(st->row_count));

@@ -78,7 +78,7 @@ void CheckFaults(const char* call, Svc* svc) {
   Faults& f = State();
   long sleep_ms = 0;
   int code = 0;
-  {
+  if (!f.fail.empty() || !f.slow.empty()) {
     std::lock_guard<std::mutex> lock(f.mutex);
     const long count = ++f.counts[call];
     for (const Rule& r : f.slow)

@@ -365,6 +365,41 @@ TEST_F(OciSqliteTest, BindsFollowTheServersRules) {
   Release(stmt);
 }
 
+// The placeholders the server finds, as OCIStmtGetBindInfo reports them:
+// every occurrence, repeats flagged; nothing inside literals, quoted names or
+// comments, no ":=", and none in DDL or session statements.
+TEST_F(OciSqliteTest, BindInfoFindsThePlaceholders) {
+  ASSERT_EQ(Logon(), kSuccess);
+  const std::pair<const char*, const char*> cases[] = {
+      {"SELECT * FROM T WHERE A = :a AND B = : Bee AND C = :A", "A BEE A*"},
+      {"SELECT ':x', q'[:y ']' \"COL:z\" FROM T -- :w\n WHERE /* :v */ D = :d", "D"},
+      {"BEGIN :r := F(:n_1, :\"Quoted\", :2); END;", "R N_1 Quoted 2"},
+      {"ALTER SESSION SET NLS_DATE_FORMAT = 'YYYY-MM-DD HH24:MI:SS'", ""},
+      {"SELECT 1 FROM DUAL", ""},
+  };
+  for (const auto& [sql, expected] : cases) {
+    SCOPED_TRACE(sql);
+    void* stmt = Prepare(sql);
+    unsigned char* names[8];
+    uint8_t lens[8], dupl[8];
+    int32_t found = 0;
+    const int rc = Api()("OCIStmtGetBindInfo", stmt, err_, 8u, 1u, &found, names, lens,
+                         static_cast<unsigned char**>(nullptr), static_cast<uint8_t*>(nullptr),
+                         dupl, static_cast<void**>(nullptr));
+    std::string got;
+    if (rc == kSuccess) {
+      for (int32_t i = 0; i < found; ++i) {
+        got += (i ? " " : "") + std::string(reinterpret_cast<char*>(names[i]), lens[i]);
+        if (dupl[i]) got += "*";
+      }
+    } else {
+      EXPECT_EQ(rc, kNoData);
+    }
+    EXPECT_EQ(got, expected);
+    Release(stmt);
+  }
+}
+
 // NUMBER keeps every digit through OCINumber; as text it follows the
 // session's decimal mark; as an integer it may overflow.
 TEST_F(OciSqliteTest, NumbersConvertAsOracleConvertsThem) {

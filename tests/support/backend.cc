@@ -41,7 +41,11 @@ std::string AnswerFile() {
   if (!dir || !*dir || !test) return "";
   const fs::path folder = fs::path(dir) / BackendName();
   fs::create_directories(folder);
-  return (folder / (std::string(test->test_suite_name()) + "." + test->name() + ".txt")).string();
+  // Parameterised tests have "/" in their names.
+  std::string name = std::string(test->test_suite_name()) + "." + test->name();
+  for (char& c : name)
+    if (c == '/') c = '~';
+  return (folder / (name + ".txt")).string();
 }
 
 void RecordAnswer(const std::string& body) {

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "support/backend.h"
+
 namespace qk::testing {
 namespace {
 
@@ -234,6 +236,7 @@ std::vector<ClientAnswer> ParseClientOutput(const std::string& out) {
     if (!current) throw std::runtime_error("output before a call: " + line);
     if (line.rfind("RAW ", 0) == 0) {
       current->raw = DecodeJson(line.substr(4)).text;
+      RecordAnswer(current->raw);
     } else if (line.rfind("VAL ", 0) == 0) {
       const size_t tab = line.find('\t');
       if (tab == std::string::npos) throw std::runtime_error("bad value line: " + line);

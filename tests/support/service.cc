@@ -100,9 +100,12 @@ CgiAnswer RunCgi(const std::string& exe, const CgiCall& call) {
                  {"CONTENT_LENGTH", std::to_string(call.body.size())},
                  {"CONTENT_TYPE", "text/xml; charset=utf-8"}};
   if (const char* tz = getenv("TZ")) options.env["TZ"] = tz;
-  // The Oracle client's settings reach a CGI program as a web server passes them.
+  // The Oracle client's settings reach a CGI program as a web server passes
+  // them; the sanitizers' settings too, so that a sanitizer build reports.
   for (const auto& [name, value] : InheritedEnvironment()) {
-    if (name == "QK_ORACLE_LIB_DIR" || name.rfind("QK_OCI_", 0) == 0) options.env[name] = value;
+    if (name == "QK_ORACLE_LIB_DIR" || name.rfind("QK_OCI_", 0) == 0 ||
+        name.rfind("ASAN_", 0) == 0 || name.rfind("UBSAN_", 0) == 0 || name.rfind("LSAN_", 0) == 0)
+      options.env[name] = value;
   }
   if (call.soap_action) options.env["HTTP_SOAPACTION"] = *call.soap_action;
   for (const auto& [k, v] : call.extra) options.env[k] = v;

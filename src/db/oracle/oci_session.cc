@@ -345,11 +345,13 @@ class OciSession : public Session {
   // Clients before 18.1 have no call timeout: the session then goes on
   // without one, and the request's log line says so.
   void ApplyCallTimeout() {
+    if (call_timeout_unsupported_) return;
     Connection& c = *conn_;
     uint32_t ms = static_cast<uint32_t>(
         std::min<std::chrono::milliseconds::rep>(call_timeout_.count(), UINT32_MAX));
     if (c.oci->AttrSet(c.svc, kOciHtypeSvcctx, &ms, sizeof ms, kOciAttrCallTimeout, c.err) !=
         kOciSuccess) {
+      call_timeout_unsupported_ = true;
       AddLogNote("the Oracle client takes no call timeout: " + ReadDiagnostic(*c.oci, c.err).text);
     }
   }
@@ -357,6 +359,7 @@ class OciSession : public Session {
   std::string server_;
   bool auto_commit_ = true;
   std::chrono::milliseconds call_timeout_{0};
+  bool call_timeout_unsupported_ = false;  // said once per session
   std::shared_ptr<Connection> conn_;
 };
 
