@@ -3,18 +3,23 @@
 # and of 10,000 products from the middle of the catalogue. For each page, the
 # operation as `serve` runs it (frame with a pooled session, query, items,
 # response text) against the same SELECT run by the sqlite3 shell in the same
-# run; reported per call (median for the service, mean for the shell) with
-# the peak resident memory of each process, and the ratios.
+# run; reported per call (median for the service, mean for the shell), and
+# the service's peak resident memory against the answer's size: whole, and
+# less the peak of the same program answering a one-product page (the
+# program, its libraries and SQLite's cache, the same for any answer).
 #
-#   bench/produto_paginacao.sh [BUILD_DIR]
+#   bench/produto_paginacao.sh [BUILD_DIR] [LABEL]
+# QK_BENCH_ERP_DIR: a folder already made by `produto_paginacao_bench create`.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 bench="$build/bench/produto_paginacao_bench"
 
+label=${2:-}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-"$bench" create "$work" 2>/dev/null
+erp=${QK_BENCH_ERP_DIR:-$work}
+[ -n "${QK_BENCH_ERP_DIR:-}" ] || "$bench" create "$work" 2>/dev/null
 
 # The translated SELECT uses the backend's Oracle-compatible SQL functions,
 # which the shell does not have; with at most one observation per product and
@@ -25,28 +30,34 @@ shell_sql() {
             s/QK_ROWSKIP *\(([0-9]+) *, *'"'"'GE'"'"' *\)/max(\1 - 1, 0)/g'
 }
 
-printf '%-12s %12s %12s %8s %12s %12s %8s\n' page service_ms shell_ms ratio service_kB shell_kB ratio
+peak_kb() {  # DE ATE REPS: runs the service, prints "ms items bytes peak_kB"
+  local out
+  out=$(/usr/bin/time -o "$work/svc.time" -f '%M' "$bench" run "$erp" "$1" "$2" "$3")
+  echo "$out $(tail -1 "$work/svc.time")"
+}
+read -r _ _ _ base_kb < <(peak_kb 50001 50001 3)
+
+printf '%-18s %10s %10s %7s %10s %10s %8s %8s\n' page service_ms shell_ms ratio peak_kB \
+  answer_kB peak/ans "(-base)"
 for size in 100 10000; do
   de=50001
   ate=$((de + size - 1))
   if [ "$size" -le 100 ]; then reps=200; else reps=20; fi
   # Warm the page cache for both.
-  "$bench" run "$work" "$de" "$ate" 1 >/dev/null
+  "$bench" run "$erp" "$de" "$ate" 1 >/dev/null
 
-  read -r svc_ms items bytes < <(/usr/bin/time -o "$work/svc.time" -f '%M' \
-    "$bench" run "$work" "$de" "$ate" "$reps")
-  svc_kb=$(tail -1 "$work/svc.time")
+  read -r svc_ms items bytes svc_kb < <(peak_kb "$de" "$ate" "$reps")
   [ "$items" -eq "$size" ] || { echo "expected $size items, got $items" >&2; exit 1; }
 
   sql=$(shell_sql "$de" "$ate")
   { echo ".output /dev/null"; for _ in $(seq "$reps"); do echo "$sql"; done; } >"$work/q.sql"
-  rows=$(echo "SELECT COUNT(*) FROM (${sql%;});" | sqlite3 "$work/erp.db")
+  rows=$(echo "SELECT COUNT(*) FROM (${sql%;});" | sqlite3 "$erp/erp.db")
   [ "$rows" -eq "$size" ] || { echo "shell: expected $size rows, got $rows" >&2; exit 1; }
-  /usr/bin/time -o "$work/sh.time" -f '%e %M' sqlite3 "$work/erp.db" <"$work/q.sql"
+  /usr/bin/time -o "$work/sh.time" -f '%e %M' sqlite3 "$erp/erp.db" <"$work/q.sql"
   read -r sh_s sh_kb <"$work/sh.time"
   sh_ms=$(awk -v s="$sh_s" -v n="$reps" 'BEGIN { printf "%.3f", s * 1000 / n }')
 
-  awk -v p="$size" -v a="$svc_ms" -v b="$sh_ms" -v c="$svc_kb" -v d="$sh_kb" -v x="$bytes" \
-    'BEGIN { printf "%-12s %12.3f %12.3f %8.2f %12d %12d %8.2f   (%d response bytes)\n",
-             p, a, b, a / b, c, d, c / d, x }'
+  awk -v p="$size${label:+ ($label)}" -v a="$svc_ms" -v b="$sh_ms" -v c="$svc_kb" -v x="$bytes" \
+    -v z="$base_kb" 'BEGIN { k = x / 1024; printf "%-18s %10.2f %10.2f %7.2f %10d %10d %8.2f %8.2f\n",
+             p, a, b, a / b, c, k, c / k, (c - z) / k }'
 done

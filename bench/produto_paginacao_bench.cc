@@ -4,8 +4,10 @@
 //   produto_paginacao_bench sql DE ATE          the page's SELECT as the SQLite backend runs it,
 //                                               binds written in, for the sqlite3 shell
 //   produto_paginacao_bench run DIR DE ATE N    N calls of the operation, as `serve` runs them
-//                                               (frame, pooled session, query, items, response
-//                                               text); prints the median milliseconds per call
+//                                               (frame, pooled session, query, items written
+//                                               into the response text as rows are read);
+//                                               prints the median milliseconds per call, the
+//                                               items and the response bytes
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -101,7 +103,7 @@ const Operation& PesquisarPaginacao() {
 
 int Run(const std::string& dir, int de, int ate, int n) {
   embedded_erp::Install();
-  host::CallEnvironment env{dir, std::make_shared<db::SessionPool>()};
+  host::CallEnvironment env{dir, std::make_shared<db::SessionPool>(), true};
   const Args args = {int32_t{0}, std::string(), int32_t{0},  int32_t{0},   int32_t{0},
                      int32_t{0}, int32_t{0},    int32_t{de}, int32_t{ate}, false};
   std::vector<double> ms;
@@ -109,14 +111,16 @@ int Run(const std::string& dir, int de, int ate, int n) {
   for (int i = 0; i < n; ++i) {
     const auto t0 = std::chrono::steady_clock::now();
     const ResultHandle h = host::RunOperation(PesquisarPaginacao(), args, env);
-    const std::string xml = write_response(*h.cls, h.object.get());
+    const auto& r = *static_cast<const TResultadoProduto*>(h.object.get());
+    const size_t written = r.ItensEscritos().count + r.Dados.size();
+    const ChunkedText xml = write_response_text(*h.cls, h.object.get());
     ms.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     if (h.status->Codigo != 0) {
       std::fprintf(stderr, "status %d: %s\n", h.status->Codigo, h.status->Mensagem.c_str());
       return 1;
     }
-    itens = static_cast<const TResultadoProduto*>(h.object.get())->Dados.size();
+    itens = written;
     bytes = xml.size();
   }
   std::sort(ms.begin(), ms.end());

@@ -9,7 +9,7 @@ namespace {
 void Consulta(TResultadoCategoria& r, bool ecommerce, int32_t pCodigoSecao,
               int32_t pCodigoCategoria, const std::string& pDescricao_Categoria) {
   Consultar(
-      *r.conexao(), r.Dados,
+      r,
       [&](Instrucao& sql) {
         sql.Linha("SELECT QKCATEGORIA.CODSEC")
             .Linha(",QKCATEGORIA.CODCATEGORIA")

@@ -7,9 +7,10 @@
 //     ordering lines;
 //  4. open; no row raises ERequisicaoSemDados;
 //  5. one data item per row, appended to Dados in the order the database
-//     returns them (items appended before a failure stay).
+//     returns them (items appended before a failure stay), or written
+//     straight into the answer's text (see below).
 //
-//   catalog::Consultar(*r.conexao(), r.Dados,
+//   catalog::Consultar(r,
 //       [&](catalog::Instrucao& sql) {
 //         sql.Linha("SELECT ...").Linha("WHERE 1=1")
 //            .FiltroInteiro("AND T.COD = :COD", "COD", pCod)
@@ -23,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "contract/response_writer.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "status/exceptions.h"
@@ -92,25 +94,61 @@ class Linha {
   const db::Query& query_;
 };
 
-template <class Item, class Montar, class Ler>
-void Consultar(IConfigurarConexoes& conexao, std::vector<Item>& dados, Montar&& montar,
-               Ler&& ler) {
-  ScopedQuery query(conexao);
+// `r`: a list result (TResultadoLista). When the answer is going to be
+// written (its ItensEscritos enabled), each row is written into the answer's
+// text as it is read, and neither the rows nor the items are held.
+template <class Resultado, class Montar, class Ler>
+void Consultar(Resultado& r, Montar&& montar, Ler&& ler) {
+  using Item = typename decltype(r.Dados)::value_type;
+  ScopedQuery query(*r.conexao());
   query->Close();
   query->Clear();
   Instrucao instrucao(*query);
   montar(instrucao);
-  query->Open();
-  if (query->IsEmpty()) throw ERequisicaoSemDados();
-  // One allocation for the whole answer (pages run to tens of thousands of
-  // items).
-  dados.reserve(dados.size() + static_cast<size_t>(query->RecordCount()));
   const Linha linha(*query);
-  for (query->First(); !query->Eof(); query->Next()) {
-    Item item;
-    ler(linha, item);
-    dados.push_back(std::move(item));
+  WrittenItems& escritos = r.ItensEscritos();
+  if (!escritos.enabled) {
+    query->Open();
+    if (query->IsEmpty()) throw ERequisicaoSemDados();
+    // One allocation for the whole answer (pages run to tens of thousands of
+    // items).
+    r.Dados.reserve(r.Dados.size() + static_cast<size_t>(query->RecordCount()));
+    for (query->First(); !query->Eof(); query->Next()) {
+      Item item;
+      ler(linha, item);
+      r.Dados.push_back(std::move(item));
+    }
+    return;
   }
+  const WireClass& cls = wire_of<Item>();
+  const size_t tamanho_antes = escritos.text.size();
+  const size_t itens_antes = escritos.count;
+  size_t linhas = 0;
+  bool no_item = false;
+  std::string texto;
+  try {
+    query->ForEachRow([&] {
+      ++linhas;
+      Item item;
+      no_item = true;
+      ler(linha, item);
+      no_item = false;
+      texto.clear();
+      write_item(cls, &item, texto);
+      escritos.text.Append(texto);
+      ++escritos.count;
+    });
+  } catch (...) {
+    // A database failure while the rows come answers as when they were all
+    // read before the first item: without this query's items. A failure in
+    // reading one item keeps the items before it.
+    if (!no_item) {
+      escritos.text.Truncate(tamanho_antes);
+      escritos.count = itens_antes;
+    }
+    throw;
+  }
+  if (linhas == 0) throw ERequisicaoSemDados();
 }
 
 }  // namespace qk::catalog

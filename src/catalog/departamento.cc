@@ -7,7 +7,7 @@ namespace {
 void Consulta(TResultadoDepartamento& r, bool ecommerce, int32_t pCodDepartamento,
               const std::string& pDescricaoDepartamento) {
   Consultar(
-      *r.conexao(), r.Dados,
+      r,
       [&](Instrucao& sql) {
         sql.Linha("SELECT QKDEPTO.CODEPTO").Linha(",QKDEPTO.DESCRICAO").Linha("FROM QKDEPTO");
         sql.Linha("WHERE 1=1");

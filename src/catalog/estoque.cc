@@ -48,7 +48,7 @@ void LerEstoque(const Linha& row, TEstoque& e) {
 void Estoque(TResultadoEstoque& r, const std::string& pCodFilial, int32_t pCodProduto,
              FiltroProduto filtro) {
   Consultar(
-      *r.conexao(), r.Dados,
+      r,
       [&](Instrucao& sql) {
         sql.Linha("SELECT QKEST.CODFILIAL");
         CorpoEstoque(sql, pCodFilial, pCodProduto, filtro);
@@ -76,7 +76,7 @@ void PesquisarPaginacao(TResultadoEstoque& r, const std::string& pCodFilial, int
                         int32_t pDe, int32_t pAte) {
   VerificarParametroPercQtDispECommerce(r);
   Consultar(
-      *r.conexao(), r.Dados,
+      r,
       [&](Instrucao& sql) {
         sql.Linha("SELECT * FROM").Linha("(SELECT QKEST.CODFILIAL, ROWNUM AS ID");
         CorpoEstoque(sql, pCodFilial, pCodProduto, FiltroProduto::kQuandoInformado);
@@ -90,7 +90,7 @@ void PesquisarPaginacao(TResultadoEstoque& r, const std::string& pCodFilial, int
 void ObterTotalEstoque(TResultadoEstoque& r, const std::string& Codigo_Filial) {
   VerificarParametroPercQtDispECommerce(r);
   Consultar(
-      *r.conexao(), r.Dados,
+      r,
       [&](Instrucao& sql) {
         sql.Linha("SELECT COUNT(*) AS TOTAL")
             .Linha("FROM QKEST WHERE")

@@ -9,7 +9,7 @@ namespace {
 template <class Condicoes>
 void Filiais(TResultadoFilial& r, Condicoes&& condicoes) {
   Consultar(
-      *r.conexao(), r.Dados,
+      r,
       [&](Instrucao& sql) {
         sql.Linha("SELECT")
             .Linha("QKFILIAL.CODIGO")

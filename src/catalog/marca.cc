@@ -6,7 +6,7 @@ namespace qk::catalog {
 
 void PesquisarMarca(TResultadoMarca& resultado, int32_t pCodMarca) {
   Consultar(
-      *resultado.conexao(), resultado.Dados,
+      resultado,
       [&](Instrucao& sql) {
         sql.Linha("SELECT QKMARCA.CODMARCA")
             .Linha(",QKMARCA.MARCA")

@@ -10,7 +10,7 @@ namespace {
 template <class Corpo>
 void Precos(TResultadoPreco& r, Corpo&& corpo) {
   Consultar(
-      *r.conexao(), r.Dados,
+      r,
       [&](Instrucao& sql) {
         sql.Linha("SELECT QKTABPR.NUMREGIAO")
             .Linha(",QKTABPR.CODPROD")

@@ -133,7 +133,7 @@ void LerProduto(const Linha& row, TProduto& p) {
 
 void Busca(TResultadoProduto& r, Oferta oferta, const Filtros& f) {
   Consultar(
-      *r.conexao(), r.Dados,
+      r,
       [&](Instrucao& sql) {
         sql.Linha("SELECT QKPRODUT.CODEPTO");
         Colunas(sql);
@@ -147,7 +147,7 @@ void Busca(TResultadoProduto& r, Oferta oferta, const Filtros& f) {
 // bounds are bound, never written into the text.
 void Pagina(TResultadoProduto& r, Oferta oferta, const Filtros& f, int32_t PDe, int32_t PAte) {
   Consultar(
-      *r.conexao(), r.Dados,
+      r,
       [&](Instrucao& sql) {
         sql.Linha("SELECT * FROM (SELECT TOPN.*, ROWNUM RNUM FROM")
             .Linha("( SELECT QKPRODUT.CODEPTO");
@@ -165,7 +165,7 @@ void Pagina(TResultadoProduto& r, Oferta oferta, const Filtros& f, int32_t PDe, 
 
 void Total(TResultadoProduto& r, Oferta oferta, const Filtros& f) {
   Consultar(
-      *r.conexao(), r.Dados,
+      r,
       [&](Instrucao& sql) {
         sql.Linha("SELECT").Linha("COUNT(*) TOTAL").Linha("FROM QKPRODUT");
         Condicoes(sql, oferta, f);

@@ -7,7 +7,7 @@ namespace {
 void Consulta(TResultadoSecao& r, bool ecommerce, int32_t pCodigo_Departamento,
               int32_t pCodigo_Secao, const std::string& pDescricao_Secao) {
   Consultar(
-      *r.conexao(), r.Dados,
+      r,
       [&](Instrucao& sql) {
         sql.Linha("SELECT QKSECAO.CODSEC").Linha(",QKSECAO.DESCRICAO").Linha(",QKSECAO.CODEPTO");
         sql.Linha("FROM QKSECAO").Linha("WHERE 1=1");

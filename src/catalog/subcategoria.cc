@@ -8,7 +8,7 @@ namespace {
 void Consulta(TResultadoSubCategoria& r, bool ecommerce, int32_t pCodSec, int32_t pCodCategoria,
               int32_t pCodSubCategoria, const std::string& pDescricao_SubCategoria) {
   Consultar(
-      *r.conexao(), r.Dados,
+      r,
       [&](Instrucao& sql) {
         sql.Linha("SELECT QKSUBCATEGORIA.CODSEC")
             .Linha(",QKSUBCATEGORIA.CODCATEGORIA")

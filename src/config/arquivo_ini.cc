@@ -18,11 +18,14 @@ bool Blank(const std::string& s) { return s.find_first_not_of(" \t") == std::str
 void TArquivoIni::LerLista(const TListaCampos& pListaIni, const std::string& pArquivo,
                            const std::string& pDiretorio) const {
   const std::string path = config::JoinPath(Blank(pDiretorio) ? "/" : pDiretorio, pArquivo);
-  const std::string text = fs_.FileExists(path) ? fs_.ReadFile(path) : std::string();
+  LerListaDoTexto(pListaIni, fs_.FileExists(path) ? fs_.ReadFile(path) : std::string());
+}
+
+void TArquivoIni::LerListaDoTexto(const TListaCampos& pListaIni, const std::string& texto) {
   const int32_t count = static_cast<int32_t>(pListaIni.size());
   for (int32_t i = 0; i < count; ++i) {
     TCampoInicializavel& campo = ByTag(pListaIni, i);
-    campo.Valor = config::ReadProfileString(text, campo.Sessao, campo.Nome, "");
+    campo.Valor = config::ReadProfileString(texto, campo.Sessao, campo.Nome, "");
   }
 }
 

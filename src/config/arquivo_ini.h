@@ -28,6 +28,8 @@ class TArquivoIni {
   // tag missing from 0..count-1 raises EListError.
   void LerLista(const TListaCampos& pListaIni, const std::string& pArquivo,
                 const std::string& pDiretorio) const;
+  // The same over a file's text already read.
+  static void LerListaDoTexto(const TListaCampos& pListaIni, const std::string& texto);
 
   // Writes Valor of every descriptor, in tag order, under its key and section
   // of `pArquivo` in `pPasta`, keeping the rest of the file. A file that

@@ -1,11 +1,12 @@
 #include "config/file_system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 namespace qk::config {
 namespace {
@@ -17,13 +18,36 @@ class PosixFileSystem final : public FileSystem {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
   }
 
+  std::optional<FileStamp> Stamp(const std::string& path) const override {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    constexpr int64_t kNs = 1000000000;
+    return FileStamp{true,
+                     static_cast<uint64_t>(st.st_dev),
+                     static_cast<uint64_t>(st.st_ino),
+                     static_cast<int64_t>(st.st_size),
+                     st.st_mtim.tv_sec * kNs + st.st_mtim.tv_nsec,
+                     st.st_ctim.tv_sec * kNs + st.st_ctim.tv_nsec};
+  }
+
   std::string ReadFile(const std::string& path) const override {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw Exception("Cannot open file \"" + path + "\". " + std::strerror(errno));
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) throw Exception("Cannot read file \"" + path + "\". " + std::strerror(errno));
-    return out.str();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw Exception("Cannot open file \"" + path + "\". " + std::strerror(errno));
+    std::string text;
+    char buf[8192];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        const int err = errno;
+        ::close(fd);
+        throw Exception("Cannot read file \"" + path + "\". " + std::strerror(err));
+      }
+      text.append(buf, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    return text;
   }
 
   void WriteFile(const std::string& path, const std::string& data) const override {

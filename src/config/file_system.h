@@ -3,6 +3,8 @@
 // point it at a temporary folder).
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "status/exceptions.h"
@@ -16,9 +18,33 @@ class EInOutError : public Exception {
   const char* class_name() const noexcept override { return "EInOutError"; }
 };
 
+// What tells one version of a file from another: its inode, size and
+// modification time to the nanosecond. A stamp that is not `known` matches
+// nothing (its file is read every time).
+struct FileStamp {
+  bool known = false;
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t mtime_ns = 0;
+  int64_t ctime_ns = 0;
+
+  bool Same(const FileStamp& o) const {
+    return known && o.known && device == o.device && inode == o.inode && size == o.size &&
+           mtime_ns == o.mtime_ns && ctime_ns == o.ctime_ns;
+  }
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
+
+  // The stamp of an existing regular file, nullopt otherwise. By default an
+  // unknown stamp for every file FileExists accepts.
+  virtual std::optional<FileStamp> Stamp(const std::string& path) const {
+    if (!FileExists(path)) return std::nullopt;
+    return FileStamp{};
+  }
 
   // True only for an existing regular file (a folder is not a file).
   virtual bool FileExists(const std::string& path) const = 0;

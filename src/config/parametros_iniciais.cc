@@ -1,11 +1,31 @@
 #include "config/parametros_iniciais.h"
 
 #include <charconv>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 #include "config/arquivo_ini.h"
+#include "config/file_cache.h"
 #include "status/exceptions.h"
 
 namespace qk {
+namespace {
+
+// The values read from the text last parsed, kept with it: while the file is
+// unchanged its text is neither read nor parsed again.
+struct UltimaLeitura {
+  std::mutex mutex;
+  std::shared_ptr<const std::string> texto;
+  std::vector<std::string> valores;  // in the order Carregar lists its fields
+};
+
+UltimaLeitura& Ultima() {
+  static UltimaLeitura ultima;
+  return ultima;
+}
+
+}  // namespace
 
 TParametrosIniciais::TParametrosIniciais(std::string exe_dir, const config::FileSystem& fs)
     : exe_dir_(std::move(exe_dir)), fs_(fs) {
@@ -27,17 +47,33 @@ TParametrosIniciais::TParametrosIniciais(std::string exe_dir, const config::File
 }
 
 void TParametrosIniciais::Carregar() {
-  const TArquivoIni arquivo(fs_);
   const TListaCampos banco{{FServidor.Tag, &FServidor},
                            {FUsuario.Tag, &FUsuario},
                            {FSenha.Tag, &FSenha},
                            {FTimeout.Tag, &FTimeout}};
   const TListaCampos servico{{FSpool.Tag, &FSpool}};
-  if (!fs_.FileExists(config::JoinPath(exe_dir_, kArquivoDadosBanco)))
-    throw EArquivoInicializacaoNaoExiste();
+  // One stat per call; the text is read again only when the file changed.
+  const std::string path = config::JoinPath(exe_dir_, kArquivoDadosBanco);
+  const std::optional<config::FileStamp> stamp = fs_.Stamp(path);
+  if (!stamp) throw EArquivoInicializacaoNaoExiste();
   try {
-    arquivo.LerLista(banco, kArquivoDadosBanco, exe_dir_);
-    arquivo.LerLista(servico, kArquivoDadosBanco, exe_dir_);
+    const std::shared_ptr<const std::string> texto =
+        config::FileCache::Shared().Read(fs_, path, *stamp);
+    TCampoInicializavel* const campos[] = {&FServidor, &FUsuario, &FSenha, &FTimeout, &FSpool};
+    UltimaLeitura& ultima = Ultima();
+    {
+      const std::lock_guard<std::mutex> lock(ultima.mutex);
+      if (ultima.texto == texto && ultima.valores.size() == std::size(campos)) {
+        for (size_t i = 0; i < std::size(campos); ++i) campos[i]->Valor = ultima.valores[i];
+        return;
+      }
+    }
+    TArquivoIni::LerListaDoTexto(banco, *texto);
+    TArquivoIni::LerListaDoTexto(servico, *texto);
+    const std::lock_guard<std::mutex> lock(ultima.mutex);
+    ultima.texto = texto;
+    ultima.valores.clear();
+    for (const TCampoInicializavel* campo : campos) ultima.valores.push_back(campo->Valor);
   } catch (const EListError&) {
     throw EArquivoInicializacaoForaPadrao();
   } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 // The start-up parameters: "Arquivo_Dados_Banco.ini" beside the executable,
-// section BANCO (SERVIDOR, USUARIO, SENHA), read anew for every call.
+// section BANCO (SERVIDOR, USUARIO, SENHA), looked at for every call: a change
+// takes effect on the next call (the text is kept while the file is unchanged).
 // The optional key BANCO TIMEOUT_SEGUNDOS bounds each database call.
 // The optional section SERVICO (SPOOL: folder of the parameter-cache dump) is
 // read by the same reader; readers that know only BANCO ignore it.

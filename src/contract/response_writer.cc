@@ -2,6 +2,7 @@
 
 #include "contract/date_time.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,7 +20,9 @@ constexpr std::string_view kEnvelopeClose = "</SOAP-ENV:Body></SOAP-ENV:Envelope
 
 class Writer {
  public:
-  explicit Writer(std::string& out) : out_(out) {}
+  // Writes into `out`; items written beforehand are taken into `doc` as
+  // pieces of their own, `out` being closed as a piece before them.
+  Writer(std::string& out, ChunkedText* doc = nullptr) : out_(out), doc_(doc) {}
 
   void object(const WireClass& cls, const void* obj) {
     for (const Property& p : cls.properties) property(p, obj);
@@ -55,9 +58,11 @@ class Writer {
       }
       case Kind::Array: {
         const size_t n = p.count(obj);
-        if (n == 0) return;
+        WrittenItems* written = p.written ? p.written(obj) : nullptr;
+        if (n == 0 && (!written || written->count == 0)) return;
         const WireClass& elem = *p.cls();
         open(p.name);
+        if (written && written->count) taken_over(*written);
         for (size_t i = 0; i < n; ++i) {
           out_ += "<item>";
           object(elem, p.element(obj, i));
@@ -98,7 +103,22 @@ class Writer {
     }
   }
 
+  void taken_over(WrittenItems& written) {
+    // A short text costs less copied than sent as pieces of its own.
+    constexpr size_t kCopiedUpTo = 16 * 1024;
+    if (doc_ && written.text.size() > kCopiedUpTo) {
+      doc_->AppendPiece(std::move(out_));
+      out_.clear();
+      doc_->Take(std::move(written.text));
+    } else {
+      for (const std::string& piece : written.text.pieces()) out_ += piece;
+      written.text.Clear();
+    }
+    written.count = 0;
+  }
+
   std::string& out_;
+  ChunkedText* doc_;
 };
 
 }  // namespace
@@ -127,11 +147,12 @@ std::string format_wire_double(double v) {
   if (std::isnan(v)) return "NaN";
   if (std::isinf(v)) return v < 0 ? "-INF" : "INF";
   if (v == 0) return "0";
+  // printf's "%.15G", without its cost: to_chars writes what "%.15g" writes.
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.15G", v);
-  std::string s(buf);
-  // %G writes "1.5E-07" / "1E+20"; the wire form is "1.5E-7" / "1E20".
-  const size_t e = s.find('E');
+  const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 15).ptr;
+  std::string s(buf, end);
+  // "1.5e-07" / "1e+20"; the wire form is "1.5E-7" / "1E20".
+  const size_t e = s.find('e');
   if (e != std::string::npos) {
     std::string mant = s.substr(0, e);
     std::string exp = s.substr(e + 1);
@@ -143,16 +164,34 @@ std::string format_wire_double(double v) {
   return s;
 }
 
-std::string write_response(const WireClass& cls, const void* object) {
+ChunkedText write_response_text(const WireClass& cls, const void* object) {
+  ChunkedText doc;
   std::string out;
   out.reserve(1024);
   out += kEnvelopeOpen;
   out += "<SOAP-ENV:Body SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">";
   out += "<return>";
-  Writer(out).object(cls, object);
+  Writer(out, &doc).object(cls, object);
   out += "</return>";
   out += kEnvelopeClose;
-  return out;
+  doc.AppendPiece(std::move(out));
+  return doc;
+}
+
+std::string write_response(const WireClass& cls, const void* object) {
+  return write_response_text(cls, object).Join();
+}
+
+void write_item(const WireClass& cls, const void* item, std::string& out) {
+  out += "<item>";
+  Writer(out).object(cls, item);
+  out += "</item>";
+}
+
+void write_items_as_read(const WireClass& cls, const void* object) {
+  for (const Property& p : cls.properties) {
+    if (p.kind == Kind::Array && p.written) p.written(object)->enabled = true;
+  }
 }
 
 std::string write_fault(std::string_view message) {

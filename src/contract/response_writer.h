@@ -6,11 +6,22 @@
 #include <string>
 #include <string_view>
 
+#include "contract/chunked_text.h"
 #include "contract/wire.h"
 
 namespace qk {
 
+// The answer as pieces, sent without joining them; the items the object holds
+// already written are taken over as pieces of their own.
+ChunkedText write_response_text(const WireClass& cls, const void* object);
+// The same text in one string.
 std::string write_response(const WireClass& cls, const void* object);
+// "<item>" + the object's properties + "</item>", appended to `out`: one
+// element of a list, as write_response writes it.
+void write_item(const WireClass& cls, const void* item, std::string& out);
+// Lets the object's lists hold items written as the query reads them (an
+// answer that is going to be written): see WrittenItems.
+void write_items_as_read(const WireClass& cls, const void* object);
 std::string write_fault(std::string_view message);
 
 // Wire text of scalars.

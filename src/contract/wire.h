@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "base/date_time.h"
+#include "contract/chunked_text.h"
 
 namespace qk {
 
@@ -57,6 +58,9 @@ struct Property {
   // Array: element count and element i.
   std::function<size_t(const void* obj)> count;
   std::function<const void*(const void* obj, size_t i)> element;
+  // Array of an object that can hold its items already written (a result
+  // class): those items, which come before the elements of the list.
+  std::function<WrittenItems*(const void* obj)> written;
 };
 
 struct WireClass {
@@ -110,6 +114,11 @@ Property make_property(const char* name, M C::*member) {
     p.element = [member](const void* o, size_t i) -> const void* {
       return &(static_cast<const C*>(o)->*member)[i];
     };
+    if constexpr (requires(const C& c) { c.ItensEscritos(); }) {
+      p.written = [](const void* o) -> WrittenItems* {
+        return &static_cast<const C*>(o)->ItensEscritos();
+      };
+    }
   } else if constexpr (wire_detail::is_optional<M>::value) {
     using E = typename wire_detail::is_optional<M>::elem;
     p.kind = Kind::Object;

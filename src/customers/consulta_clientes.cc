@@ -114,7 +114,7 @@ void LerCliente(const Linha& linha, TCliente& c) {
 
 void ObterTotalClientes(TResultadoCliente& r, bool pSomente_Ativos) {
   Consultar(
-      *r.conexao(), r.Dados,
+      r,
       [&](Instrucao& sql) {
         sql.Linha("SELECT COUNT(*) AS TOTAL ").Linha("FROM QKCLIENT ").Linha("WHERE 1=1 ");
         FiltroAtivos(sql, pSomente_Ativos);
@@ -125,7 +125,7 @@ void ObterTotalClientes(TResultadoCliente& r, bool pSomente_Ativos) {
 void Pesquisar(TResultadoCliente& r, int32_t Codigo_Cliente, const std::string& Nome_Cliente,
                bool Somente_Ativos, int32_t Codigo_Cliente_ECommerce, const std::string& Cpf_Cnpj) {
   Consultar(
-      *r.conexao(), r.Dados,
+      r,
       [&](Instrucao& sql) {
         sql.Linha("      SELECT QKCLIENT.CODCLI ");
         Colunas(sql);
@@ -146,7 +146,7 @@ void Pesquisar(TResultadoCliente& r, int32_t Codigo_Cliente, const std::string& 
 void PesquisarPaginacao(TResultadoCliente& r, int32_t Codigo_Cliente, int32_t pDe, int32_t pAte,
                         const std::string& Nome_Cliente, bool Somente_Ativos) {
   Consultar(
-      *r.conexao(), r.Dados,
+      r,
       [&](Instrucao& sql) {
         sql.Linha(" SELECT * FROM ").Linha(" (SELECT QKCLIENT.CODCLI, ROWNUM AS ID ");
         Colunas(sql);

@@ -91,6 +91,38 @@ void Query::Open() {
   active_ = true;
 }
 
+void Query::ForEachRow(const std::function<void()>& row) {
+  Close();
+  struct Closer {
+    Query& q;
+    ~Closer() { q.Close(); }
+  } closer{*this};
+  RunEach(
+      Text(), binds_,
+      [this](std::vector<std::string>&& columns) {
+        result_.columns = std::move(columns);
+        for (size_t i = 0; i < result_.columns.size(); ++i) {
+          column_index_.emplace(upper_ascii(result_.columns[i]), i);  // first of a name wins
+        }
+        result_.rows.resize(1);
+        active_ = true;
+      },
+      [this, &row](std::vector<Value>& values) {
+        result_.rows[0].swap(values);
+        row_ = 0;
+        row();
+      });
+}
+
+void Query::RunEach(const std::string& sql, std::map<std::string, Bind>& binds,
+                    const ColumnsSink& columns, const RowSink& row) {
+  ResultSet result;
+  int64_t affected = 0;
+  Run(sql, binds, &result, &affected);
+  columns(std::move(result.columns));
+  for (std::vector<Value>& values : result.rows) row(values);
+}
+
 void Query::Execute() {
   Close();
   int64_t affected = 0;
@@ -117,7 +149,8 @@ void Query::Close() {
 }
 
 size_t Query::ColumnIndex(const std::string& field) const {
-  const auto it = column_index_.find(upper_ascii(field));
+  auto it = column_index_.find(field);
+  if (it == column_index_.end()) it = column_index_.find(upper_ascii(field));
   if (it == column_index_.end()) {
     if (result_.any_field && !result_.columns.empty()) return result_.columns.size() - 1;
     throw Exception("Field '" + field + "' not found");

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -66,6 +67,15 @@ class Query {
 
   // Runs a SELECT and holds its rows; positions on the first row.
   void Open();
+  // What a backend hands the rows of a SELECT to: the column names once, then
+  // each row, which the receiver may take over.
+  using ColumnsSink = std::function<void(std::vector<std::string>&&)>;
+  using RowSink = std::function<void(std::vector<Value>&)>;
+
+  // Runs a SELECT and calls `row` on each row as the backend reads it,
+  // without holding the result: the field accessors read the current row.
+  // Closed afterwards, whether or not it raised.
+  void ForEachRow(const std::function<void()>& row);
   // Runs a statement without rows (DML or a PL/SQL block).
   void Execute();
   void Close();
@@ -104,6 +114,11 @@ class Query {
   // `affected` and write back the values of out binds.
   virtual void Run(const std::string& sql, std::map<std::string, Bind>& binds, ResultSet* out,
                    int64_t* affected) = 0;
+  // Backend: run the SELECT `sql`, calling `columns` once with the column
+  // names, then `row` for each row (which it may take over). By default
+  // through Run, holding the result meanwhile.
+  virtual void RunEach(const std::string& sql, std::map<std::string, Bind>& binds,
+                       const ColumnsSink& columns, const RowSink& row);
   // Backend: check `sql` without running it (see Describe). By default a
   // plain failure: the backend cannot check.
   virtual void DescribeOnly(const std::string& sql, const std::map<std::string, Bind>& binds);

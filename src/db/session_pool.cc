@@ -30,6 +30,13 @@ bool Reset(Session& session) noexcept {
   }
 }
 
+// SHA-256, fetched from the provider once for the process (a fetch per call
+// costs more than the digest of a few dozen bytes).
+const EVP_MD* Sha256() {
+  static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+  return md ? md : EVP_sha256();
+}
+
 std::string KeyOf(const Credentials& c, const std::string& base_dir, SessionRole role) {
   std::string material;
   for (const std::string* part : {&c.server, &c.user, &c.password, &base_dir}) {
@@ -37,12 +44,22 @@ std::string KeyOf(const Credentials& c, const std::string& base_dir, SessionRole
     material += ':';
     material += *part;
   }
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int size = 0;
-  EVP_Digest(material.data(), material.size(), digest, &size, EVP_sha256(), nullptr);
+  // Calls of one thread mostly log in with the same credentials: their digest
+  // is kept with them (the start-up file's text, which holds them too, is
+  // kept between calls as well).
+  thread_local std::string last_material;
+  thread_local std::string last_digest;
+  if (material != last_material) {
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(material.data(), material.size(), digest, &size, Sha256(), nullptr);
+    OPENSSL_cleanse(last_material.data(), last_material.size());
+    last_material = material;
+    last_digest.assign(reinterpret_cast<const char*>(digest), size);
+  }
   OPENSSL_cleanse(material.data(), material.size());
   std::string key(role == SessionRole::kMain ? "M" : "T");
-  key.append(reinterpret_cast<const char*>(digest), size);
+  key += last_digest;
   return key;
 }
 

@@ -111,7 +111,7 @@ std::shared_ptr<const CallerTable> AccessControl::Callers(const std::string& pat
 AccessVerdict AccessControl::Refuse(int status, std::string text) const {
   AccessVerdict v;
   v.kind = AccessVerdict::Kind::kRefuse;
-  v.refusal = {status, "text/plain; charset=\"utf-8\"", std::move(text), {}};
+  v.refusal = HttpResponse(status, "text/plain; charset=\"utf-8\"", std::move(text));
   if (status == 401)
     v.refusal.headers.emplace_back("WWW-Authenticate",
                                    "Basic realm=\"" + options_.realm + "\", charset=\"UTF-8\"");

@@ -91,15 +91,16 @@ int RunCgi(const Router& router, const EnvLookup& env, int in_fd, int out_fd) {
     response = {413, "text/plain; charset=\"utf-8\"", "Request body too large\n"};
   } else {
     request.body = ReadBody(in_fd, length);
-    response = router.Handle(request, &info);
+    response = router.Respond(request, &info);
   }
 
   std::string head = "Status: " + std::to_string(response.status) + " " +
                      ReasonPhrase(response.status) + "\r\n";
   head += "Content-Type: " + response.content_type + "\r\n";
   for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
-  head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n\r\n";
-  const bool ok = WriteAll(out_fd, head) && WriteAll(out_fd, response.body);
+  head += "Content-Length: " + std::to_string(response.BodySize()) + "\r\n\r\n";
+  bool ok = WriteAll(out_fd, head) && WriteAll(out_fd, response.body);
+  for (const std::string& piece : response.pieces.pieces()) ok = ok && WriteAll(out_fd, piece);
   WriteLogLine(info, response.status, std::chrono::steady_clock::now() - start);
   return ok ? 0 : 1;
 }

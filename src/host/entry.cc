@@ -34,6 +34,7 @@ namespace {
 int RunCgiProcess() {
   auto env = std::make_shared<CallEnvironment>();
   env->exe_dir = ExecutableDir();
+  env->write_items_as_read = true;
   const std::unique_ptr<Router> router = MakeServiceRouter(env);
   return RunCgi(*router, [](const char* name) -> const char* { return getenv(name); },
                 STDIN_FILENO, STDOUT_FILENO);
@@ -102,6 +103,7 @@ int RunServe(ServeOptions options, bool session_reuse, const ServeAccess& access
   auto env = std::make_shared<CallEnvironment>();
   env->exe_dir = ExecutableDir();
   if (!PrepareAccess(access, env->exe_dir, options)) return 1;
+  env->write_items_as_read = true;
   // Database sessions outlive the call that logged them in (the start-up file
   // is still read for every call).
   if (session_reuse) env->pool = std::make_shared<db::SessionPool>();

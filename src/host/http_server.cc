@@ -1,11 +1,10 @@
 #include "host/http_server.h"
 
+#include <microhttpd.h>
 #include <netdb.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
-
-#include <microhttpd.h>
 
 #include <charconv>
 #include <chrono>
@@ -82,7 +81,8 @@ struct HttpServer::Callbacks {
         if (r.ec == std::errc() && n > self.options_.max_body) pending->refusal = TooLarge();
       }
       if (pending->refusal && !*upload_data_size)
-        return Answer(connection, *pending, RouteFor(method, url, *pending), *pending->refusal);
+        return Answer(connection, *pending, RouteFor(method, url, *pending),
+                    std::move(*pending->refusal));
       if (!*upload_data_size) return MHD_YES;
     }
     if (*upload_data_size) {
@@ -105,7 +105,8 @@ struct HttpServer::Callbacks {
       return pending->discarded > kDiscardFactor * self.options_.max_body ? MHD_NO : MHD_YES;
     }
     if (pending->refusal)
-      return Answer(connection, *pending, RouteFor(method, url, *pending), *pending->refusal);
+      return Answer(connection, *pending, RouteFor(method, url, *pending),
+                    std::move(*pending->refusal));
 
     HttpRequest request;
     request.method = method;
@@ -122,10 +123,10 @@ struct HttpServer::Callbacks {
     info.caller = pending->caller;
     ServeExtension* extension = self.options_.extension.get();
     std::optional<HttpResponse> own = extension ? extension->Handle(request, info) : std::nullopt;
-    const HttpResponse response = own ? std::move(*own) : self.router_.Handle(request, &info);
+    HttpResponse response = own ? std::move(*own) : self.router_.Respond(request, &info);
     if (extension)
       extension->Answered(info, response.status, std::chrono::steady_clock::now() - pending->start);
-    return Answer(connection, *pending, info, response);
+    return Answer(connection, *pending, info, std::move(response));
   }
 
   static void OnCompleted(void*, MHD_Connection*, void** con_cls, MHD_RequestTerminationCode) {
@@ -177,18 +178,40 @@ struct HttpServer::Callbacks {
   }
 
   static MHD_Result Answer(MHD_Connection* connection, const PendingRequest& pending,
-                           const RouteInfo& info, const HttpResponse& response) {
-    MHD_Response* r = MHD_create_response_from_buffer(
-        response.body.size(), const_cast<char*>(response.body.data()), MHD_RESPMEM_MUST_COPY);
-    if (!r) return MHD_NO;
+                           const RouteInfo& info, HttpResponse&& answer) {
+    // libmicrohttpd sends the body from where it lies and releases it when
+    // done. A body in one piece goes as a buffer, which it sends together
+    // with the head.
+    const int status = answer.status;
+    auto* held = new HttpResponse(std::move(answer));
+    const HttpResponse& response = *held;
+    const auto release = [](void* cls) { delete static_cast<HttpResponse*>(cls); };
+    const std::vector<std::string>& pieces = response.pieces.pieces();
+    MHD_Response* r = nullptr;
+    if (pieces.empty() || (response.body.empty() && pieces.size() == 1)) {
+      const std::string& whole = pieces.empty() ? response.body : pieces.front();
+      r = MHD_create_response_from_buffer_with_free_callback_cls(
+          whole.size(), const_cast<char*>(whole.data()), release, held);
+    } else {
+      std::vector<MHD_IoVec> iov;
+      iov.reserve(1 + pieces.size());
+      if (!response.body.empty()) iov.push_back({response.body.data(), response.body.size()});
+      for (const std::string& piece : pieces) iov.push_back({piece.data(), piece.size()});
+      r = MHD_create_response_from_iovec(iov.data(), static_cast<unsigned>(iov.size()), release,
+                                         held);
+    }
+    if (!r) {
+      delete held;
+      return MHD_NO;
+    }
     MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, response.content_type.c_str());
     for (const auto& [name, value] : response.headers)
       MHD_add_response_header(r, name.c_str(), value.c_str());
-    if (response.status == 413) MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
-    const MHD_Result queued =
-        MHD_queue_response(connection, static_cast<unsigned>(response.status), r);
+    if (status == 413) MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
+    // `response` may be gone once the response is handed over.
+    const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(status), r);
     MHD_destroy_response(r);
-    WriteLogLine(info, response.status, std::chrono::steady_clock::now() - pending.start);
+    WriteLogLine(info, status, std::chrono::steady_clock::now() - pending.start);
     return queued;
   }
 };

@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "contract/chunked_text.h"
+
 namespace qk::host {
 
 struct HttpRequest {
@@ -30,10 +32,19 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
+  HttpResponse() = default;
+  HttpResponse(int status, std::string content_type, std::string body)
+      : status(status), content_type(std::move(content_type)), body(std::move(body)) {}
+
   int status = 200;
   std::string content_type;
-  std::string body;
   std::vector<std::pair<std::string, std::string>> headers = {};  // more header lines
+  // The body is `body` followed by `pieces` (a long answer, sent in pieces
+  // without being joined).
+  std::string body;
+  ChunkedText pieces;
+
+  size_t BodySize() const { return body.size() + pieces.size(); }
 };
 
 // What the request log tells about one request.

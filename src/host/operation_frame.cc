@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "config/parametros_iniciais.h"
+#include "contract/response_writer.h"
 #include "db/connection.h"
 #include "status/gerenciador_execao.h"
 
@@ -13,6 +14,8 @@ ResultHandle RunOperation(const Operation& op, const Args& args, const CallEnvir
   // Steps 1 and 2 are not guarded: their failures escape as a fault.
   auto conexao = std::make_shared<TConexaoBancoDados>(env.exe_dir, env.pool);
   ResultHandle result = op.create_result(conexao);
+  if (env.write_items_as_read && result.cls && result.object)
+    write_items_as_read(*result.cls, result.object.get());
   try {
     if (op.check) op.check(args);
     {

@@ -22,6 +22,9 @@ struct CallEnvironment {
   // Database sessions kept between calls (serve); null in CGI mode, where each
   // call logs in anew.
   std::shared_ptr<db::SessionPool> pool;
+  // The result is going to be written as the answer: a query writes its items
+  // into the answer's text as it reads them instead of keeping them.
+  bool write_items_as_read = false;
 };
 
 // Steps 1-5. Failures of steps 1 and 2 escape (and become a SOAP fault).

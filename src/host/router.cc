@@ -62,7 +62,16 @@ Router::Router(std::vector<const PortType*> port_types, std::string service_name
       service_name_(std::move(service_name)),
       run_(std::move(run)) {}
 
-HttpResponse Router::Handle(const HttpRequest& request, RouteInfo* info_out) const {
+HttpResponse Router::Handle(const HttpRequest& request, RouteInfo* info) const {
+  HttpResponse response = Respond(request, info);
+  if (!response.pieces.empty()) {
+    response.body += response.pieces.Join();
+    response.pieces.Clear();
+  }
+  return response;
+}
+
+HttpResponse Router::Respond(const HttpRequest& request, RouteInfo* info_out) const {
   RouteInfo scratch;
   RouteInfo& info = info_out ? *info_out : scratch;
   const std::string path = RootedPath(request.path);

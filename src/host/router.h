@@ -32,8 +32,10 @@ class Router {
   Router(std::vector<const PortType*> port_types, std::string service_name,
          OperationRunner run);
 
-  // Never throws: every failure is an answer.
+  // Never throws: every failure is an answer. The body in one string.
   HttpResponse Handle(const HttpRequest& request, RouteInfo* info = nullptr) const;
+  // The same, a long body left in pieces (what the transports send).
+  HttpResponse Respond(const HttpRequest& request, RouteInfo* info = nullptr) const;
 
   const std::vector<const PortType*>& port_types() const { return port_types_; }
 

@@ -33,9 +33,16 @@ const PortType* PortTypeForAction(const std::vector<const PortType*>& port_types
   if (action.size() >= 2 && action.front() == '"' && action.back() == '"')
     action = action.substr(1, action.size() - 2);
   action = action.substr(0, action.find('#'));
+  // The namespace "urn:" + unit + "-" + name, compared in place.
+  const auto take = [&action](std::string_view part) {
+    if (!action.starts_with(part)) return false;
+    action.remove_prefix(part.size());
+    return true;
+  };
+  const std::string_view wanted = action;
   for (const PortType* pt : port_types) {
-    const std::string ns = pt->namespace_uri();
-    if (std::string_view(ns).substr(0, ns.find('#')) == action) return pt;
+    action = wanted;
+    if (take("urn:") && take(pt->unit) && take("-") && take(pt->name) && action.empty()) return pt;
   }
   return nullptr;
 }
@@ -82,7 +89,9 @@ HttpResponse DispatchSoap(const std::vector<const PortType*>& port_types,
     const ResultHandle result = run(*op, args);
     if (!result.cls || !result.object) return Fault("The operation returned no result", info);
     if (result.status) info.codigo = result.status->Codigo;
-    return {200, kXmlContentType, write_response(*result.cls, result.object.get())};
+    HttpResponse response(200, kXmlContentType, "");
+    response.pieces = write_response_text(*result.cls, result.object.get());
+    return response;
   } catch (const std::exception& e) {
     return Fault(e.what(), info);
   } catch (...) {

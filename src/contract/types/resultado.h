@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "contract/chunked_text.h"
 #include "contract/operation.h"
 #include "status/requisicao.h"
 
@@ -32,10 +33,17 @@ class TResultado {
   const TRequisicao& status() const { return FStatusRetorno; }
   const ConnectionRef& conexao() const { return FConexaoBancoDados; }
 
+  // Items of a list answer already written as the query read them (when the
+  // answer is going to be written): they come before those of Dados.
+  WrittenItems& ItensEscritos() const { return FItensEscritos; }
+
   ConnectionRef FConexaoBancoDados;
   TRequisicao FStatusRetorno;
   // std::vector<Item> for a list answer, std::optional<Item> for one object.
   Data Dados{};
+
+ private:
+  mutable WrittenItems FItensEscritos;
 };
 
 template <class Item>

@@ -145,9 +145,11 @@ std::string UpperAscii(std::string s) {
   return s;
 }
 
-// Runs one translated statement with the query's binds.
-void RunSql(Connection& conn, const std::string& sql, const std::map<std::string, Bind>& binds,
-            ResultSet* out, int64_t* affected) {
+// Runs one translated statement with the query's binds; rows go to `row`,
+// one at a time, after `columns` has had the column names.
+void RunSqlEach(Connection& conn, const std::string& sql, const std::map<std::string, Bind>& binds,
+                const Query::ColumnsSink* columns_sink, const Query::RowSink* row_sink,
+                int64_t* affected) {
   sqlite3_stmt* st = conn.Prepare(sql);
   StatementReset reset(st);
   const int params = sqlite3_bind_parameter_count(st);
@@ -158,23 +160,43 @@ void RunSql(Connection& conn, const std::string& sql, const std::map<std::string
     if (it != binds.end()) BindValue(st, i, it->second.value);
   }
   const int columns = sqlite3_column_count(st);
-  if (out && columns > 0) {
-    out->columns.clear();
-    out->rows.clear();
-    for (int c = 0; c < columns; ++c) out->columns.push_back(UpperAscii(sqlite3_column_name(st, c)));
+  const bool rows = row_sink && columns > 0;
+  if (rows) {
+    std::vector<std::string> names;
+    for (int c = 0; c < columns; ++c) names.push_back(UpperAscii(sqlite3_column_name(st, c)));
+    (*columns_sink)(std::move(names));
   }
+  std::vector<Value> row;
   for (;;) {
     const int rc = sqlite3_step(st);
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) ThrowSqliteError(conn.db, rc);
-    if (out && columns > 0) {
-      std::vector<Value> row;
+    if (rows) {
+      row.clear();
       row.reserve(static_cast<size_t>(columns));
       for (int c = 0; c < columns; ++c) row.push_back(ColumnValue(st, c));
-      out->rows.push_back(std::move(row));
+      (*row_sink)(row);
     }
   }
   *affected = columns > 0 ? 0 : sqlite3_changes64(conn.db);
+}
+
+// The same, holding the rows in `out`.
+void RunSql(Connection& conn, const std::string& sql, const std::map<std::string, Bind>& binds,
+            ResultSet* out, int64_t* affected) {
+  if (!out) {
+    RunSqlEach(conn, sql, binds, nullptr, nullptr, affected);
+    return;
+  }
+  out->columns.clear();
+  out->rows.clear();
+  const Query::ColumnsSink columns = [out](std::vector<std::string>&& names) {
+    out->columns = std::move(names);
+  };
+  const Query::RowSink row = [out](std::vector<Value>& values) {
+    out->rows.push_back(std::move(values));
+  };
+  RunSqlEach(conn, sql, binds, &columns, &row, affected);
 }
 
 // The procedure a block calls by `name`, as Oracle finds it: one the ERP
@@ -257,6 +279,20 @@ class SqliteQuery : public Query {
         RunSql(conn, t->sql, binds, out, affected);
         return;
     }
+  }
+
+  void RunEach(const std::string& sql, std::map<std::string, Bind>& binds,
+               const ColumnsSink& columns, const RowSink& row) override {
+    Connection& conn = *conn_;
+    conn.Db();
+    const std::shared_ptr<const Translation> t = Translate(sql);
+    if (t->kind != Translation::Kind::Sql) {
+      Query::RunEach(sql, binds, columns, row);
+      return;
+    }
+    conn.BeforeStatement();
+    int64_t affected = 0;
+    RunSqlEach(conn, t->sql, binds, &columns, &row, &affected);
   }
 
   // The translation is prepared (every table, column and function it names

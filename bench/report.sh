@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Every performance figure of the service in one run, with the figures of an
+# earlier build beside them when one is given:
+#  - the libmicrohttpd hello-world floor at 8, 64 and 256 connections;
+#  - QK_Marca.Pesquisar (one brand) through `serve` with session reuse at the
+#    same connection counts: requests/s and its ratio to the floor, p50, p99,
+#    and server CPU per call (utime+stime of the process over the run);
+#  - the same call answered by a gSOAP server generated from our own WSDL
+#    (bench/gsoap_peer/, two worker threads, same SQLite file);
+#  - QK_Produto.PesquisarPaginacao, pages of 100 and 10,000 products of the
+#    100,000-product demo ERP: time against the sqlite3 shell running the same
+#    SELECT, and peak memory against the answer's size.
+#
+#   bench/report.sh [BUILD_DIR] [BEFORE_BUILD_DIR]   (QK_BENCH_SECONDS=10: each wrk run)
+#
+# Needs wrk, sqlite3, curl, and gsoap + libgsoap-dev for the peer (skipped
+# without them). BUILD_DIR needs ecommerce_qk, bench/mhd_hello and
+# bench/produto_paginacao_bench; BEFORE_BUILD_DIR ecommerce_qk and
+# bench/produto_paginacao_bench.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$here/../build}" && pwd)
+before=${2:+$(cd "$2" && pwd)}
+secs=${QK_BENCH_SECONDS:-10}
+threads=2
+conn_counts=(8 64 256)
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+wait_port() {
+  for _ in $(seq 200); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0; sleep 0.05; done
+  echo "nothing listens on $1" >&2; return 1
+}
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# One start-up file and demo ERP per build: the executable reads its start-up
+# file beside itself.
+setup_build() {  # NAME BUILD_DIR
+  mkdir -p "$work/$1"
+  cp "$2/ecommerce_qk" "$work/$1/"
+  ln -sf "$work/erp.db" "$work/$1/erp.db"
+  printf '[BANCO]\r\nSERVIDOR=sqlite:erp.db\r\nUSUARIO=ECOMMERCE\r\nSENHA=bench-pass\r\n' \
+    >"$work/$1/Arquivo_Dados_Banco.ini"
+}
+"$build/ecommerce_qk" demo-erp "$work/erp.db" --password bench-pass >/dev/null 2>&1
+setup_build after "$build"
+[ -n "$before" ] && setup_build before "$before"
+
+# Starts "$@" PORT, runs wrk at CONNS, stops it; sets rps p50 p99 cpu_us bad.
+measure() {  # CONNS SCRIPT COMMAND...
+  local conns=$1 script=$2; shift 2
+  local port; port=$(free_port)
+  "$@" "$port" 2>/dev/null &
+  local pid=$!
+  pids+=("$pid")
+  wait_port "$port"
+  # Warm up (sessions, caches) outside the measured run.
+  wrk -t"$threads" -c"$conns" -d1s ${script:+-s "$script"} "http://127.0.0.1:$port/soap/QK_Marca" >/dev/null
+  local t0; t0=$(cpu_ticks "$pid")
+  local out
+  out=$(wrk -t"$threads" -c"$conns" -d"${secs}s" --latency ${script:+-s "$script"} \
+        "http://127.0.0.1:$port/soap/QK_Marca")
+  local t1; t1=$(cpu_ticks "$pid")
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+  rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
+  p50=$(awk '$1=="50%" {print $2}' <<<"$out")
+  p99=$(awk '$1=="99%" {print $2}' <<<"$out")
+  bad=$(awk '/QK_BAD_RESPONSES/ {print $2}' <<<"$out")
+  errors=$(awk '/Socket errors/ {sub(/^ *Socket errors: */, ""); print}' <<<"$out")
+  local requests; requests=$(awk '/requests in/ {print $1}' <<<"$out")
+  cpu_us=$(awk -v t="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" -v n="$requests" \
+    'BEGIN { printf "%.1f", n ? t * 1e6 / hz / n : 0 }')
+}
+
+hello() { exec "$build/bench/mhd_hello" "$1" "$threads"; }
+serve_after() { exec "$work/after/ecommerce_qk" serve --port "$1" --threads "$threads"; }
+serve_before() { exec "$work/before/ecommerce_qk" serve --port "$1" --threads "$threads"; }
+gsoap_peer() { exec "$work/gsoap/gsoap_marca_server" "$work/erp.db" "$1" "$threads"; }
+
+# The gSOAP peer, generated from the WSDL that serve publishes.
+peer=""
+if command -v wsdl2h >/dev/null && command -v soapcpp2 >/dev/null; then
+  mkdir -p "$work/gsoap"
+  port=$(free_port)
+  "$work/after/ecommerce_qk" serve --port "$port" 2>/dev/null &
+  pids+=("$!")
+  wait_port "$port"
+  curl -fsS "http://127.0.0.1:$port/wsdl/QK_Marca" >"$work/gsoap/QK_Marca.wsdl"
+  kill "${pids[-1]}"
+  (cd "$work/gsoap" && wsdl2h -o qk_marca.h QK_Marca.wsdl >/dev/null 2>&1 &&
+     soapcpp2 -S -L -x -I/usr/share/gsoap/import qk_marca.h >/dev/null 2>&1 &&
+     g++ -O2 -std=c++17 -w -I. "$here/gsoap_peer/marca_server.cc" soapC.cpp soapServer.cpp \
+       -lgsoap++ -lsqlite3 -lpthread -o gsoap_marca_server) && peer=1
+fi
+[ -n "$peer" ] || echo "(gSOAP peer skipped: install gsoap and libgsoap-dev)"
+
+echo "== QK_Marca.Pesquisar, one brand: wrk ${secs}s, $threads threads each side, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+printf '%-22s %5s %10s %7s %9s %9s %10s %s\n' server conns req/s /floor p50 p99 cpu_us/call
+for conns in "${conn_counts[@]}"; do
+  measure "$conns" "" hello; floor=$rps
+  printf '%-22s %5d %10.0f %7s %9s %9s %10s %s\n' "libmicrohttpd hello" "$conns" "$rps" "1" "$p50" \
+    "$p99" "$cpu_us" "${errors:+socket errors: $errors}"
+  rows=("serve (this build)|$here/marca_pesquisar.lua|serve_after")
+  [ -n "$before" ] && rows+=("serve (before)|$here/marca_pesquisar.lua|serve_before")
+  [ -n "$peer" ] && rows+=("gSOAP peer|$here/marca_pesquisar.lua|gsoap_peer")
+  for row in "${rows[@]}"; do
+    IFS='|' read -r label script fn <<<"$row"
+    measure "$conns" "$script" "$fn"
+    printf '%-22s %5d %10.0f %7.3f %9s %9s %10s %s\n' "$label" "$conns" "$rps" \
+      "$(awk -v a="$rps" -v b="$floor" 'BEGIN { print a / b }')" "$p50" "$p99" "$cpu_us" \
+      "$([ "${bad:-0}" != 0 ] && echo "bad responses: $bad ")${errors:+socket errors: $errors}"
+  done
+done
+
+echo
+echo "== QK_Produto.PesquisarPaginacao over 100,000 products, from product 50,001"
+mkdir -p "$work/paging"
+"$build/bench/produto_paginacao_bench" create "$work/paging" >/dev/null 2>&1
+QK_BENCH_ERP_DIR="$work/paging" bash "$here/produto_paginacao.sh" "$build" "this build"
+[ -n "$before" ] && QK_BENCH_ERP_DIR="$work/paging" bash "$here/produto_paginacao.sh" "$before" "before"
+true

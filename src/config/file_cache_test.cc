@@ -1,0 +1,113 @@
+#include "config/file_cache.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <thread>
+
+#include "config/parametros_iniciais.h"
+#include "config/test_folder.h"
+
+namespace qk::config {
+namespace {
+
+// The real file system, counting the reads.
+class CountingFileSystem final : public FileSystem {
+ public:
+  bool FileExists(const std::string& p) const override { return Default().FileExists(p); }
+  std::optional<FileStamp> Stamp(const std::string& p) const override { return Default().Stamp(p); }
+  std::string ReadFile(const std::string& p) const override {
+    ++reads;
+    return Default().ReadFile(p);
+  }
+  void WriteFile(const std::string& p, const std::string& d) const override {
+    Default().WriteFile(p, d);
+  }
+  mutable std::atomic<int> reads{0};
+};
+
+void SetMtime(const std::string& path, int64_t mtime_ns) {
+  timespec times[2];
+  times[0].tv_sec = mtime_ns / 1000000000;
+  times[0].tv_nsec = mtime_ns % 1000000000;
+  times[1] = times[0];
+  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+constexpr auto kSettle = std::chrono::milliseconds(50);
+
+// An unchanged file is read again only until its stamp has settled, then
+// never; every kind of edit is seen on the next reading, even one that keeps
+// the size and puts the old modification time back.
+TEST(FileCache, ReadsAgainOnlyWhenTheFileChanged) {
+  TestFolder dir;
+  const std::string path = dir / "a.ini";
+  const CountingFileSystem fs;
+  FileCache cache(std::chrono::nanoseconds(kSettle).count());
+  const auto read = [&] { return *cache.Read(fs, path, *fs.Stamp(path)); };
+
+  dir.Write("a.ini", "one");
+  EXPECT_EQ(read(), "one");
+  EXPECT_EQ(read(), "one");
+  EXPECT_EQ(fs.reads, 2) << "a file changed just now is read on every call";
+  std::this_thread::sleep_for(2 * kSettle);
+  read();
+  EXPECT_EQ(read(), "one");
+  EXPECT_EQ(read(), "one");
+  EXPECT_EQ(fs.reads, 3) << "a settled file is read once";
+
+  const int64_t old_mtime = fs.Stamp(path)->mtime_ns;
+  const struct {
+    const char* what;
+    std::function<void()> edit;
+    const char* expected;
+  } edits[] = {
+      {"same size, old modification time put back",
+       [&] {
+         dir.Write("a.ini", "two");
+         SetMtime(path, old_mtime);
+       },
+       "two"},
+      {"replaced by another file of the same size and time",
+       [&] {
+         dir.Write("b.ini", "six");
+         SetMtime(dir / "b.ini", old_mtime);
+         ASSERT_EQ(std::rename((dir / "b.ini").c_str(), path.c_str()), 0);
+       },
+       "six"},
+      {"edited twice at once, same size", [&] { dir.Write("a.ini", "ten"); }, "ten"},
+      {"", [&] { dir.Write("a.ini", "one"); }, "one"},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.what);
+    std::this_thread::sleep_for(2 * kSettle);
+    read();  // settled on the version before the edit
+    e.edit();
+    EXPECT_EQ(read(), e.expected);
+  }
+}
+
+// Through the start-up parameters: an edit takes effect on the next call, and
+// a file that goes away is code 1 again.
+TEST(FileCache, StartUpFileEditsTakeEffectOnTheNextCall) {
+  TestFolder dir;
+  const auto servidor = [&] {
+    TParametrosIniciais p(dir.path());
+    p.Carregar();
+    return p.Servidor();
+  };
+  for (const char* value : {"one", "two", "six"}) {
+    dir.Write(kArquivoDadosBanco, std::string("[BANCO]\nSERVIDOR=") + value + "\n");
+    EXPECT_EQ(servidor(), value);
+  }
+  std::remove((dir / kArquivoDadosBanco).c_str());
+  EXPECT_THROW(servidor(), EArquivoInicializacaoNaoExiste);
+}
+
+}  // namespace
+}  // namespace qk::config
