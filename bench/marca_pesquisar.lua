@@ -3,6 +3,7 @@ wrk.method = "POST"
 wrk.path = "/soap/QK_Marca"
 wrk.headers["Content-Type"] = "text/xml; charset=utf-8"
 wrk.headers["SOAPAction"] = '"urn:uQKMarcaIntf-QK_Marca#Pesquisar"'
+wrk.headers["Authorization"] = os.getenv("QK_AUTHORIZATION")  -- a caller's, when set
 wrk.body = '<?xml version="1.0" encoding="UTF-8"?>\n' ..
   '<SOAP-ENV:Envelope xmlns:SOAP-ENV="http://schemas.xmlsoap.org/soap/envelope/"' ..
   ' xmlns:ns1="urn:uQKMarcaIntf-QK_Marca" xmlns:xsd="http://www.w3.org/2001/XMLSchema"' ..

@@ -1,8 +1,10 @@
 // deploy/apache/ecommerce_qk.conf end to end: a real Apache httpd (Debian
-// apache2, mod_cgid) started by the test with a generated server
-// configuration that includes the site file unchanged, running the executable
-// as CGI on the catalogue's fixture ERP; PHP's SoapClient reads the WSDL
-// through Apache and calls through it.
+// apache2, mod_cgid, mod_ssl, mod_auth_basic) started by the test with a
+// generated server configuration that includes the site file unchanged,
+// running the executable as CGI on the catalogue's fixture ERP over HTTPS
+// with a certificate made here, for a caller added with `htpasswd -B`; PHP's
+// SoapClient reads the WSDL through Apache and calls through it with the
+// caller's credentials.
 #include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -26,6 +28,36 @@ using testing::RepoPath;
 
 constexpr const char kApache[] = "/usr/sbin/apache2";
 constexpr const char kModules[] = "/usr/lib/apache2/modules";
+constexpr const char kCaller[] = "loja1";
+constexpr const char kCallerPassword[] = "loja1 Senha-do-apache";
+
+testing::RunOptions Inherited(const std::string& input = "") {
+  testing::RunOptions options;
+  options.env = testing::InheritedEnvironment();
+  options.input = input;
+  return options;
+}
+
+// The site's TLS files and password file, made as its comment says: a
+// certificate for 127.0.0.1 and a caller whose password htpasswd reads from
+// standard input.
+struct Credentials {
+  explicit Credentials(const testing::TempFolder& root)
+      : cert(root.path() + "/cert.pem"),
+        key(root.path() + "/key.pem"),
+        callers(root.path() + "/ecommerce_qk.htpasswd") {
+    const testing::ProcessResult req = testing::Run(
+        {"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+         "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+         "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert},
+        Inherited());
+    if (req.exit_code != 0) throw std::runtime_error("openssl req: " + req.err);
+    const testing::ProcessResult added = testing::Run(
+        {"/usr/bin/htpasswd", "-B", "-i", "-c", callers, kCaller}, Inherited(kCallerPassword));
+    if (added.exit_code != 0) throw std::runtime_error("htpasswd: " + added.err);
+  }
+  std::string cert, key, callers;
+};
 
 // The service installed as the site's comment says: the executable, its
 // start-up file and its ERP in one folder owned by the user CGI programs run
@@ -61,16 +93,21 @@ struct Installed {
 };
 
 std::string ServerConfig(const testing::TempFolder& root, const Installed& installed,
-                         uint16_t port) {
+                         const Credentials& credentials, uint16_t port) {
   const std::string& r = root.path();
   std::string conf = "ServerRoot \"" + r + "\"\nDefaultRuntimeDir \"" + r + "\"\n";
   conf += "PidFile \"" + r + "/httpd.pid\"\nErrorLog \"" + r + "/error.log\"\nLogLevel warn\n";
   conf += "Listen 127.0.0.1:" + std::to_string(port) + "\nServerName 127.0.0.1\n";
-  for (const char* m : {"mpm_event", "authz_core", "alias", "cgid"})
+  for (const char* m : {"mpm_event", "authz_core", "alias", "cgid", "ssl", "socache_shmcb",
+                        "auth_basic", "authn_core", "authn_file", "authz_user"})
     conf += std::string("LoadModule ") + m + "_module " + kModules + "/mod_" + m + ".so\n";
   conf += "StartServers 1\nServerLimit 1\nThreadsPerChild 8\nMaxRequestWorkers 8\n";
   conf += "ScriptSock \"" + r + "/cgid.sock\"\n" + installed.user;
   conf += "Define QK_HOME \"" + installed.home + "\"\n";
+  conf += "Define QK_PORT " + std::to_string(port) + "\n";
+  conf += "Define QK_TLS_CERT \"" + credentials.cert + "\"\n";
+  conf += "Define QK_TLS_KEY \"" + credentials.key + "\"\n";
+  conf += "Define QK_CALLERS \"" + credentials.callers + "\"\n";
   conf += "Include \"" + RepoPath("deploy/apache/ecommerce_qk.conf") + "\"\n";
   return conf;
 }
@@ -81,43 +118,55 @@ class DeployApache : public ::testing::Test {
     if (access(kApache, X_OK) != 0)
       GTEST_SKIP() << kApache << " is not installed (apt-get install apache2)";
     installed_ = std::make_unique<Installed>(root_);
+    credentials_ = std::make_unique<Credentials>(root_);
     port_ = testing::FreeLoopbackPort();
-    const std::string conf = root_.Write("httpd.conf", ServerConfig(root_, *installed_, port_));
+    const std::string conf =
+        root_.Write("httpd.conf", ServerConfig(root_, *installed_, *credentials_, port_));
     apache_ = std::make_unique<testing::WebServer>(
         std::vector<std::string>{kApache, "-DFOREGROUND", "-f", conf}, port_,
         root_.path() + "/error.log");
   }
 
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/ecommerce_qk"; }
+  std::string server() const { return "https://127.0.0.1:" + std::to_string(port_); }
+  std::string url() const { return server() + "/ecommerce_qk"; }
+  std::string error_log() const { return ReadFile(root_.path() + "/error.log"); }
 
   testing::TempFolder root_{"qk_apache"};
   std::unique_ptr<Installed> installed_;
+  std::unique_ptr<Credentials> credentials_;
   uint16_t port_ = 0;
   std::unique_ptr<testing::WebServer> apache_;
 };
 
 TEST_F(DeployApache, SoapClientCallsThroughApache) {
-  const testing::ProcessResult php =
-      testing::RunPhp("calls.php", {url(), "QK_Marca",
-                                    R"([["Pesquisar",[0]],["Pesquisar",[6]],["Pesquisar",[404]]])",
-                                    "codigo_marca,marca"});
-  ASSERT_EQ(php.exit_code, 0) << php.err << php.out << ReadFile(root_.path() + "/error.log");
+  const testing::ProcessResult php = testing::RunPhp(
+      "calls.php",
+      {url(), "QK_Marca", R"([["Pesquisar",[0]],["Pesquisar",[6]],["Pesquisar",[404]]])",
+       "codigo_marca,marca"},
+      {{"QK_CALLER", kCaller},
+       {"QK_PASSWORD", kCallerPassword},
+       {"QK_CAFILE", credentials_->cert}});
+  ASSERT_EQ(php.exit_code, 0) << php.err << php.out << error_log();
   EXPECT_EQ(php.out,
             "0\tOK\t5,\"Brastemp\"; 6,\"Arno\"\n"
             "0\tOK\t6,\"Arno\"\n"
             "7\tA requisição não possui dados para o filtro.\t\n");
-  // Each call's log line lands in Apache's error log.
-  EXPECT_NE(ReadFile(root_.path() + "/error.log").find("soap QK_Marca.Pesquisar 200"),
-            std::string::npos);
+  // Each call's log line, with the caller Apache authenticated, lands in
+  // Apache's error log.
+  EXPECT_NE(error_log().find("soap QK_Marca.Pesquisar by loja1 200"), std::string::npos);
 }
 
-// GET through Apache with curl (Apache sends CGI answers chunked); the path
-// is sent as written.
-testing::HttpAnswer Fetch(const std::string& url) {
-  testing::RunOptions options;
-  options.env = testing::InheritedEnvironment();
-  const testing::ProcessResult r =
-      testing::Run({"/usr/bin/curl", "-s", "--path-as-is", "-w", "\n%{http_code}", url}, options);
+// GET through Apache with curl (Apache sends CGI answers chunked), trusting
+// `cafile`, as `credential` (NAME:PASSWORD, given to curl on its standard
+// input, not its command line; none when empty); the path is sent as
+// written.
+testing::HttpAnswer Fetch(const std::string& url, const std::string& cafile,
+                          const std::string& credential = "") {
+  std::string config = "url = \"" + url + "\"\n";
+  if (!credential.empty()) config += "user = \"" + credential + "\"\n";
+  const testing::ProcessResult r = testing::Run({"/usr/bin/curl", "-s", "--path-as-is", "--cacert",
+                                                 cafile, "-w", "\n%{http_code}", "-K", "-"},
+                                                Inherited(config));
   testing::HttpAnswer answer;
   const size_t last = r.out.rfind('\n');
   answer.body = r.out.substr(0, last);
@@ -126,13 +175,14 @@ testing::HttpAnswer Fetch(const std::string& url) {
 }
 
 TEST_F(DeployApache, WsdlNamesApachesUrlAndTheStartUpFileIsNeverServed) {
-  const testing::HttpAnswer wsdl = Fetch(url() + "/wsdl/QK_Marca");
+  const std::string caller = std::string(kCaller) + ":" + kCallerPassword;
+  const testing::HttpAnswer wsdl = Fetch(url() + "/wsdl/QK_Marca", credentials_->cert, caller);
   EXPECT_EQ(wsdl.status, 200);
   EXPECT_NE(wsdl.body.find("location=\"" + url() + "/soap/QK_Marca\""), std::string::npos)
       << wsdl.body;
   // Only the executable is mapped: the folder's other files are not reachable,
   // and a path below the script is the service's (its info page), never a file.
-  const std::string server = "http://127.0.0.1:" + std::to_string(port_);
+  const std::string server = this->server();
   const std::pair<const char*, int> paths[] = {
       {"/ecommerce_qk/Arquivo_Dados_Banco.ini", 200},
       {"/Arquivo_Dados_Banco.ini", 404},
@@ -144,7 +194,7 @@ TEST_F(DeployApache, WsdlNamesApachesUrlAndTheStartUpFileIsNeverServed) {
   };
   for (const auto& [path, status] : paths) {
     SCOPED_TRACE(path);
-    const testing::HttpAnswer a = Fetch(server + path);
+    const testing::HttpAnswer a = Fetch(server + path, credentials_->cert, caller);
     EXPECT_EQ(a.status, status);
     EXPECT_EQ(a.body.find(catalog_test::kSenha), std::string::npos);
     EXPECT_EQ(a.body.find("SENHA"), std::string::npos);
@@ -152,6 +202,35 @@ TEST_F(DeployApache, WsdlNamesApachesUrlAndTheStartUpFileIsNeverServed) {
       EXPECT_NE(a.body.find("Service Info Page"), std::string::npos);
     }
   }
+}
+
+TEST_F(DeployApache, OnlyCallersOverTlsReachTheService) {
+  const std::string good = std::string(kCaller) + ":" + kCallerPassword;
+  const struct {
+    std::string url;
+    std::string credential;
+    int status;
+  } cases[] = {
+      {url() + "/", good, 200},
+      {url() + "/", "", 401},
+      {url() + "/wsdl/QK_Marca", std::string(kCaller) + ":errada", 401},
+      {url() + "/wsdl/QK_Marca", std::string("loja2:") + kCallerPassword, 401},
+      // Plain HTTP to the site's port is refused by Apache itself.
+      {"http://127.0.0.1:" + std::to_string(port_) + "/ecommerce_qk/", good, 400},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.url + " " + c.credential);
+    const testing::HttpAnswer a = Fetch(c.url, credentials_->cert, c.credential);
+    EXPECT_EQ(a.status, c.status);
+    EXPECT_EQ(a.body.find("Service Info Page") != std::string::npos, c.status == 200);
+  }
+  // Refused callers never started the executable: the one line it wrote is
+  // the good caller's.
+  const std::string log = error_log();
+  EXPECT_NE(log.find(" info - by loja1 200 "), std::string::npos) << log;
+  EXPECT_EQ(log.find(" 401 "), std::string::npos) << log;
+  EXPECT_EQ(log.find(kCallerPassword), std::string::npos);
+  EXPECT_EQ(ReadFile(credentials_->callers).find(kCallerPassword), std::string::npos);
 }
 
 }  // namespace

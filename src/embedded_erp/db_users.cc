@@ -1,13 +1,9 @@
 #include "embedded_erp/db_users.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
-#include <array>
 #include <cctype>
-#include <vector>
+#include <exception>
 
+#include "base/password_hash.h"
 #include "db/ora_error.h"
 #include "embedded_erp/demo_data.h"
 #include "embedded_erp/sqlite_util.h"
@@ -15,51 +11,6 @@
 
 namespace qk::embedded_erp {
 namespace {
-
-constexpr char kAlgorithm[] = "PBKDF2-HMAC-SHA256";
-constexpr size_t kSaltBytes = 16;
-constexpr size_t kHashBytes = 32;
-
-std::string ToHex(const unsigned char* bytes, size_t size) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(size * 2);
-  for (size_t i = 0; i < size; ++i) {
-    hex += kDigits[bytes[i] >> 4];
-    hex += kDigits[bytes[i] & 0xf];
-  }
-  return hex;
-}
-
-std::vector<unsigned char> FromHex(const std::string& hex) {
-  auto nibble = [](char c) -> int {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-  };
-  std::vector<unsigned char> bytes;
-  if (hex.size() % 2 != 0) return bytes;
-  for (size_t i = 0; i < hex.size(); i += 2) {
-    const int high = nibble(hex[i]);
-    const int low = nibble(hex[i + 1]);
-    if (high < 0 || low < 0) return {};
-    bytes.push_back(static_cast<unsigned char>(high << 4 | low));
-  }
-  return bytes;
-}
-
-std::array<unsigned char, kHashBytes> Derive(const std::string& password,
-                                             const std::vector<unsigned char>& salt,
-                                             int iterations) {
-  std::array<unsigned char, kHashBytes> hash{};
-  if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
-                        static_cast<int>(salt.size()), iterations, EVP_sha256(),
-                        static_cast<int>(hash.size()), hash.data()) != 1) {
-    throw Exception("embedded ERP: password hashing failed");
-  }
-  return hash;
-}
 
 // Oracle folds unquoted names to upper case.
 std::string FoldName(const std::string& user) {
@@ -89,18 +40,19 @@ void AddUser(sqlite3* db, const std::string& user, const std::string& password) 
                     "or # (at most 128 characters)");
   }
   if (password.empty()) throw Exception("the password of database user " + user + " is empty");
-  std::vector<unsigned char> salt(kSaltBytes);
-  if (RAND_bytes(salt.data(), static_cast<int>(salt.size())) != 1) {
-    throw Exception("embedded ERP: no random bytes for the password salt");
+  PasswordHash hash;
+  try {
+    hash = HashPassword(password, kPasswordIterations);
+  } catch (const std::exception& e) {
+    throw Exception(std::string("embedded ERP: ") + e.what());
   }
-  const auto hash = Derive(password, salt, kPasswordIterations);
   Statement insert(db,
                    "INSERT INTO QKDBUSUARIO (USUARIO, ALGORITMO, ITERACOES, SAL, HASH) "
                    "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (USUARIO) DO UPDATE SET "
                    "ALGORITMO = excluded.ALGORITMO, ITERACOES = excluded.ITERACOES, "
                    "SAL = excluded.SAL, HASH = excluded.HASH");
-  insert.Run(FoldName(user), kAlgorithm, kPasswordIterations, ToHex(salt.data(), salt.size()),
-             ToHex(hash.data(), hash.size()));
+  insert.Run(FoldName(user), kPasswordAlgorithm, kPasswordIterations, ToHex(hash.salt),
+             ToHex(hash.hash));
 }
 
 void Authenticate(sqlite3* db, const std::string& user, const std::string& password) {
@@ -117,21 +69,22 @@ void Authenticate(sqlite3* db, const std::string& user, const std::string& passw
   if (!lookup.Step()) {
     // Spend the same effort as for a known user, so that timing does not tell
     // which names exist.
-    Derive(password, std::vector<unsigned char>(kSaltBytes), kPasswordIterations);
+    SpendPasswordEffort(password, kPasswordIterations);
     Deny();
   }
   const std::string algorithm = lookup.ColumnText(0);
   const int64_t iterations = lookup.ColumnInt(1);
-  const auto salt = FromHex(lookup.ColumnText(2));
-  const auto stored = FromHex(lookup.ColumnText(3));
+  PasswordHash stored;
+  stored.iterations =
+      iterations >= 1 && iterations <= kPasswordIterationsMax ? static_cast<int>(iterations) : 0;
+  stored.salt = FromHex(lookup.ColumnText(2)).value_or(std::vector<unsigned char>());
+  stored.hash = FromHex(lookup.ColumnText(3)).value_or(std::vector<unsigned char>());
   lookup.Reset();
-  if (algorithm != kAlgorithm || iterations < 1 || iterations > 10'000'000 || salt.empty() ||
-      stored.size() != kHashBytes) {
+  if (algorithm != kPasswordAlgorithm || !stored.plausible()) {
     throw Exception("embedded ERP: the stored password hash of user " + FoldName(user) +
                     " is damaged");
   }
-  const auto hash = Derive(password, salt, static_cast<int>(iterations));
-  if (CRYPTO_memcmp(hash.data(), stored.data(), kHashBytes) != 0) Deny();
+  if (!PasswordMatches(password, stored)) Deny();
 }
 
 }  // namespace qk::embedded_erp

@@ -76,6 +76,8 @@ int RunCgi(const Router& router, const EnvLookup& env, int in_fd, int out_fd) {
   const auto start = std::chrono::steady_clock::now();
   HttpRequest request = CgiRequest(env);
   RouteInfo info;
+  // The web server authenticates callers in CGI mode.
+  info.caller = Get(env, "REMOTE_USER");
   HttpResponse response;
 
   const std::string length_text = Get(env, "CONTENT_LENGTH");
@@ -95,6 +97,7 @@ int RunCgi(const Router& router, const EnvLookup& env, int in_fd, int out_fd) {
   std::string head = "Status: " + std::to_string(response.status) + " " +
                      ReasonPhrase(response.status) + "\r\n";
   head += "Content-Type: " + response.content_type + "\r\n";
+  for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
   head += "Content-Length: " + std::to_string(response.BodySize()) + "\r\n\r\n";
   bool ok = WriteAll(out_fd, head) && WriteAll(out_fd, response.body);
   for (const std::string& piece : response.pieces.pieces()) ok = ok && WriteAll(out_fd, piece);

@@ -10,16 +10,23 @@
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <tuple>
 
+#include "config/file_system.h"
+#include "config/parametros_iniciais.h"
 #include "db/session_pool.h"
 #include "embedded_erp/demo_data.h"
 #include "embedded_erp/erp_actions.h"
+#include "host/access_control.h"
+#include "host/caller_command.h"
 #include "host/cgi.h"
 #include "host/check.h"
+#include "host/exposure.h"
 #include "host/http_server.h"
 #include "host/monitoring.h"
 #include "host/process_info.h"
 #include "host/service.h"
+#include "host/tls_files.h"
 
 namespace qk::host {
 namespace {
@@ -33,9 +40,69 @@ int RunCgiProcess() {
                 STDIN_FILENO, STDOUT_FILENO);
 }
 
-int RunServe(const ServeOptions& options, bool session_reuse) {
+struct ServeAccess {
+  std::string tls_cert;
+  std::string tls_key;
+  bool insecure = false;
+};
+
+// TLS, callers and the exposure check, into `options`; false (said on
+// standard error) when serve must not start.
+bool PrepareAccess(const ServeAccess& access, const std::string& exe_dir, ServeOptions& options) {
+  auto say = [](const std::string& text) {
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fflush(stderr);
+  };
+  try {
+    if (access.tls_cert.empty() != access.tls_key.empty())
+      throw std::runtime_error("--tls-cert and --tls-key go together");
+    if (!access.tls_cert.empty()) {
+      std::string warning;
+      TlsFiles files = LoadTlsFiles(access.tls_cert, access.tls_key, &warning);
+      if (!warning.empty()) say("warning: " + warning);
+      options.tls_cert_pem = std::move(files.cert_pem);
+      options.tls_key_pem = std::move(files.key_pem);
+    }
+    Exposure exposure;
+    exposure.host = options.host;
+    exposure.loopback = LoopbackOnly(options.host);
+    exposure.tls = !options.tls_cert_pem.empty();
+    exposure.ini_path = config::JoinPath(exe_dir, kArquivoDadosBanco);
+
+    AccessControl::Options control;
+    control.exe_dir = exe_dir;
+    control.realm = ServiceName();
+    control.callers_required = !exposure.loopback && !access.insecure;
+    options.access = std::make_shared<AccessControl>(control);
+    // Settings that cannot be used stop the start here rather than refuse
+    // every call later.
+    const std::shared_ptr<const AccessSettings> settings = options.access->Settings();
+    if (!settings->callers_file.empty()) {
+      const auto callers = options.access->Callers(settings->callers_file);
+      exposure.callers = true;
+      if (callers->file().Names().empty())
+        say("warning: " + settings->callers_file +
+            " lists no caller yet: every SOAP call is refused until one is added with "
+            "`ecommerce_qk caller add NAME`");
+    }
+    const std::string refusal = RefusalToListen(exposure);
+    if (!refusal.empty() && !access.insecure) {
+      say("ecommerce_qk serve: " + refusal);
+      return false;
+    }
+    const std::string warning = InsecureWarning(exposure);
+    if (!warning.empty()) say(warning);
+    return true;
+  } catch (const std::exception& e) {
+    say(std::string("ecommerce_qk serve: ") + e.what());
+    return false;
+  }
+}
+
+int RunServe(ServeOptions options, bool session_reuse, const ServeAccess& access) {
   auto env = std::make_shared<CallEnvironment>();
   env->exe_dir = ExecutableDir();
+  if (!PrepareAccess(access, env->exe_dir, options)) return 1;
   env->write_items_as_read = true;
   // Database sessions outlive the call that logged them in (the start-up file
   // is still read for every call).
@@ -98,6 +165,26 @@ CLI::App* AddErpCommand(CLI::App& app, embedded_erp::ErpActionOptions& options) 
   return erp;
 }
 
+// `caller add NAME | remove NAME | list`.
+CLI::App* AddCallerCommand(CLI::App& app, CallerCommand& command) {
+  CLI::App* caller = app.add_subcommand(
+      "caller",
+      "The callers of serve, in the file named by [SERVICO] USUARIOS= of the start-up file");
+  caller->require_subcommand(1);
+  const std::tuple<const char*, const char*, CallerCommand::Action> actions[] = {
+      {"add", "Add a caller, or change its password (read from standard input)",
+       CallerCommand::Action::kAdd},
+      {"remove", "Remove a caller", CallerCommand::Action::kRemove},
+      {"list", "List the callers' names", CallerCommand::Action::kList}};
+  for (const auto& [name, help, action] : actions) {
+    CLI::App* sub = caller->add_subcommand(name, help);
+    if (action != CallerCommand::Action::kList)
+      sub->add_option("NAME", command.name, "The caller's name")->required();
+    sub->callback([&command, action = action] { command.action = action; });
+  }
+  return caller;
+}
+
 }  // namespace
 
 int Main(int argc, char** argv) {
@@ -125,6 +212,15 @@ int Main(int argc, char** argv) {
   bool no_session_reuse = false;
   serve->add_flag("--no-session-reuse", no_session_reuse,
                   "Log in to the database for every call, as CGI mode does");
+  ServeAccess serve_access;
+  serve
+      ->add_option("--tls-cert", serve_access.tls_cert,
+                   "Serve HTTPS with this PEM certificate (chain)")
+      ->check(CLI::ExistingFile);
+  serve->add_option("--tls-key", serve_access.tls_key, "The certificate's PEM private key")
+      ->check(CLI::ExistingFile);
+  serve->add_flag("--insecure", serve_access.insecure,
+                  "Listen on a non-loopback address even without TLS and callers");
 
   embedded_erp::DemoOptions demo_options;
   CLI::App* demo = app.add_subcommand("demo-erp", "Create an embedded ERP database with demo data");
@@ -145,6 +241,9 @@ int Main(int argc, char** argv) {
   embedded_erp::ErpActionOptions erp_options;
   CLI::App* erp = AddErpCommand(app, erp_options);
 
+  CallerCommand caller_command;
+  CLI::App* caller = AddCallerCommand(app, caller_command);
+
   CLI::App* check = app.add_subcommand(
       "check",
       "Check the database named by the start-up file: every statement of the service is "
@@ -153,7 +252,8 @@ int Main(int argc, char** argv) {
 
   CLI11_PARSE(app, argc, argv);
 
-  if (*serve) return RunServe(serve_options, !no_session_reuse);
+  if (*serve) return RunServe(serve_options, !no_session_reuse, serve_access);
+  if (*caller) return RunCallerCommand(caller_command, ExecutableDir(), STDIN_FILENO);
   if (*demo) return RunDemoErp(demo_options);
   if (*erp) return RunErp(erp_options);
   if (*check) return RunCheck(ExecutableDir(), stdout, stderr);

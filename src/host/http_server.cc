@@ -11,9 +11,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "host/access_control.h"
+#include "host/connection_delays.h"
 #include "host/request_log.h"
 
 namespace qk::host {
@@ -24,7 +27,12 @@ namespace {
 struct PendingRequest {
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   std::string body;
-  bool too_large = false;
+  bool admitted = false;  // the access check let the request in
+  bool waited = false;    // held back once for the address's failures
+  std::string caller;
+  // Set when the request is refused: its body is read and dropped, then this
+  // is the answer.
+  std::optional<HttpResponse> refusal;
   size_t discarded = 0;
 };
 
@@ -61,17 +69,21 @@ struct HttpServer::Callbacks {
     if (!pending) {
       pending = new PendingRequest;
       *con_cls = pending;
+    }
+    if (!pending->admitted && !pending->refusal) {
+      // Decided once the headers are in, before any of the body is read.
+      if (!Admit(self, connection, url, method, *pending)) return MHD_YES;  // held back
       // Refuse a body announced too large before reading any of it.
       if (const char* length = Header(connection, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
         unsigned long long n = 0;
         const auto r = std::from_chars(length, length + std::strlen(length), n);
         // (An unreadable length is refused by libmicrohttpd itself.)
-        if (r.ec == std::errc() && n > self.options_.max_body) {
-          pending->too_large = true;
-          return TooLarge(connection, *pending);
-        }
+        if (r.ec == std::errc() && n > self.options_.max_body) pending->refusal = TooLarge();
       }
-      return MHD_YES;
+      if (pending->refusal && !*upload_data_size)
+        return Answer(connection, *pending, RouteFor(method, url, *pending),
+                    std::move(*pending->refusal));
+      if (!*upload_data_size) return MHD_YES;
     }
     if (*upload_data_size) {
       const size_t chunk = *upload_data_size;
@@ -80,20 +92,22 @@ struct HttpServer::Callbacks {
       // ended (no answer can be queued while a body arrives): what passes the
       // limit is discarded, and a client that keeps sending far beyond it is
       // cut off.
-      if (!pending->too_large && pending->body.size() + chunk > self.options_.max_body) {
-        pending->too_large = true;
+      if (!pending->refusal && pending->body.size() + chunk > self.options_.max_body) {
+        pending->refusal = TooLarge();
         pending->discarded = pending->body.size();
-        std::string().swap(pending->body);
       }
-      if (!pending->too_large) {
+      if (!pending->refusal) {
         pending->body.append(upload_data, chunk);
         return MHD_YES;
       }
+      std::string().swap(pending->body);
       pending->discarded += chunk;
       return pending->discarded > kDiscardFactor * self.options_.max_body ? MHD_NO : MHD_YES;
     }
     self.deadline_->RequestComplete(connection);
-    if (pending->too_large) return TooLarge(connection, *pending);
+    if (pending->refusal)
+      return Answer(connection, *pending, RouteFor(method, url, *pending),
+                    std::move(*pending->refusal));
 
     HttpRequest request;
     request.method = method;
@@ -102,10 +116,12 @@ struct HttpServer::Callbacks {
     if (const char* action = Header(connection, "SOAPAction")) request.soap_action = action;
     request.body = std::move(pending->body);
     const char* host = Header(connection, MHD_HTTP_HEADER_HOST);
-    request.script_url = "http://" + (host && *host ? std::string(host)
-                                                     : self.options_.host + ":" +
-                                                           std::to_string(self.bound_port_));
+    request.script_url =
+        (self.tls() ? "https://" : "http://") +
+        (host && *host ? std::string(host)
+                       : self.options_.host + ":" + std::to_string(self.bound_port_));
     RouteInfo info;
+    info.caller = pending->caller;
     ServeExtension* extension = self.options_.extension.get();
     std::optional<HttpResponse> own = extension ? extension->Handle(request, info) : std::nullopt;
     HttpResponse response = own ? std::move(*own) : self.router_.Respond(request, &info);
@@ -130,10 +146,47 @@ struct HttpServer::Callbacks {
       deadline.Closed(socket_context);
   }
 
-  static MHD_Result TooLarge(MHD_Connection* connection, const PendingRequest& pending) {
+  static HttpResponse TooLarge() {
+    return {413, "text/plain; charset=\"utf-8\"", "Request body too large\n"};
+  }
+
+  static RouteInfo RouteFor(const char* method, const char* url, const PendingRequest& pending) {
     RouteInfo info;
-    return Answer(connection, pending, info,
-                  {413, "text/plain; charset=\"utf-8\"", "Request body too large\n"});
+    info.route = RouteName(method, url);
+    info.caller = pending.caller;
+    return info;
+  }
+
+  // The access check; false when the connection is held back and the
+  // check is to be made again when libmicrohttpd calls back.
+  static bool Admit(HttpServer& self, MHD_Connection* connection, const char* url,
+                    const char* method, PendingRequest& pending) {
+    if (!self.options_.access) {
+      pending.admitted = true;
+      return true;
+    }
+    AccessRequest request;
+    request.method = method;
+    request.path = url;
+    const MHD_ConnectionInfo* peer =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
+    request.peer = peer ? peer->client_addr : nullptr;
+    request.authorization = Header(connection, MHD_HTTP_HEADER_AUTHORIZATION);
+    request.waited = pending.waited;
+    AccessVerdict verdict = self.options_.access->Check(request);
+    if (verdict.kind == AccessVerdict::Kind::kWait) {
+      pending.waited = true;
+      if (self.delays_->Hold(connection, verdict.wait)) return false;
+      request.waited = true;  // stopping: checked now, without the wait
+      verdict = self.options_.access->Check(request);
+    }
+    if (verdict.kind == AccessVerdict::Kind::kRefuse) {
+      pending.refusal = std::move(verdict.refusal);
+    } else {
+      pending.admitted = true;
+      pending.caller = std::move(verdict.caller);
+    }
+    return true;
   }
 
   static MHD_Result Answer(MHD_Connection* connection, const PendingRequest& pending,
@@ -164,6 +217,8 @@ struct HttpServer::Callbacks {
       return MHD_NO;
     }
     MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, response.content_type.c_str());
+    for (const auto& [name, value] : response.headers)
+      MHD_add_response_header(r, name.c_str(), value.c_str());
     if (status == 413) MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
     // `response` may be gone once the response is handed over.
     const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(status), r);
@@ -174,7 +229,9 @@ struct HttpServer::Callbacks {
 };
 
 HttpServer::HttpServer(const Router& router, ServeOptions options)
-    : router_(router), options_(std::move(options)) {}
+    : router_(router), options_(std::move(options)) {
+  if (options_.access) delays_ = std::make_unique<ConnectionDelays>();
+}
 
 HttpServer::~HttpServer() { Stop(); }
 
@@ -200,6 +257,21 @@ bool HttpServer::Start(std::string* error) {
   if (found->ai_family == AF_INET6) flags |= MHD_USE_IPv6;
   deadline_ = std::make_unique<RequestDeadline>(std::chrono::seconds(options_.request_deadline_s));
   RaiseOpenFileLimit(options_.max_connections + 64ul);
+  // Options that only some servers have.
+  std::vector<MHD_OptionItem> more;
+  if (options_.access) flags |= MHD_ALLOW_SUSPEND_RESUME;
+  if (tls()) {
+    if (MHD_is_feature_supported(MHD_FEATURE_TLS) != MHD_YES) {
+      *error = "this build of libmicrohttpd has no TLS support";
+      return false;
+    }
+    flags |= MHD_USE_TLS;
+    more.push_back(
+        {MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(options_.tls_cert_pem.c_str())});
+    more.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(options_.tls_key_pem.c_str())});
+    more.push_back({MHD_OPTION_HTTPS_PRIORITIES, 0, const_cast<char*>(kTlsPriorities)});
+  }
+  more.push_back({MHD_OPTION_END, 0, nullptr});
   daemon_ = MHD_start_daemon(
       flags, 0, nullptr, nullptr,
       &Callbacks::OnRequest, this,
@@ -211,6 +283,7 @@ bool HttpServer::Start(std::string* error) {
       MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::OnConnection, this,
       MHD_OPTION_LISTENING_ADDRESS_REUSE, 1,
       MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::OnCompleted, this,
+      MHD_OPTION_ARRAY, more.data(),  // TLS and suspending, when used
       MHD_OPTION_END);
   if (!daemon_) {
     *error = "cannot listen on " + options_.host + ":" + port;
@@ -222,6 +295,8 @@ bool HttpServer::Start(std::string* error) {
 }
 
 void HttpServer::Stop() {
+  // The daemon must not find a suspended connection when it stops.
+  if (delays_) delays_->Stop();
   if (daemon_) MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
   deadline_.reset();
@@ -246,8 +321,8 @@ int Serve(const Router& router, const ServeOptions& options) {
   const std::string host = options.host.find(':') != std::string::npos
                                ? "[" + options.host + "]"
                                : options.host;
-  std::fprintf(stderr, "serving on http://%s:%u/\n", host.c_str(),
-               static_cast<unsigned>(server.port()));
+  std::fprintf(stderr, "serving on %s://%s:%u/\n", options.tls_cert_pem.empty() ? "http" : "https",
+               host.c_str(), static_cast<unsigned>(server.port()));
   std::fflush(stderr);
 
   int signal_number = 0;

@@ -16,6 +16,12 @@ struct MHD_Daemon;
 
 namespace qk::host {
 
+class AccessControl;
+class ConnectionDelays;
+
+// TLS 1.2 and 1.3 only (GnuTLS priorities).
+inline constexpr const char* kTlsPriorities = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
+
 struct ServeOptions {
   std::string host = "127.0.0.1";  // a numeric address or a resolvable name
   uint16_t port = 8080;            // 0: any free port (see HttpServer::port())
@@ -28,6 +34,11 @@ struct ServeOptions {
   unsigned request_deadline_s = 20;
   unsigned max_connections_per_address = 100;
   unsigned max_connections = 2000;
+  // PEM certificate (chain) and private key; both empty: plain HTTP.
+  std::string tls_cert_pem;
+  std::string tls_key_pem;
+  // Who may call (checked before anything else); null: everyone.
+  std::shared_ptr<AccessControl> access;
   // Routes taken before the router's, and an observer of every answer.
   std::shared_ptr<ServeExtension> extension;
 };
@@ -46,6 +57,7 @@ class HttpServer {
   void Stop();
   // The bound port (the chosen one when the options asked for 0).
   uint16_t port() const { return bound_port_; }
+  bool tls() const { return !options_.tls_cert_pem.empty(); }
 
  private:
   struct Callbacks;  // libmicrohttpd's callbacks
@@ -54,6 +66,7 @@ class HttpServer {
   const Router& router_;
   const ServeOptions options_;
   std::unique_ptr<RequestDeadline> deadline_;
+  std::unique_ptr<ConnectionDelays> delays_;  // with access control only
   MHD_Daemon* daemon_ = nullptr;
   uint16_t bound_port_ = 0;
 };

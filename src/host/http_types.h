@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "contract/chunked_text.h"
 
@@ -37,6 +38,7 @@ struct HttpResponse {
 
   int status = 200;
   std::string content_type;
+  std::vector<std::pair<std::string, std::string>> headers = {};  // more header lines
   // The body is `body` followed by `pieces` (a long answer, sent in pieces
   // without being joined).
   std::string body;
@@ -52,6 +54,7 @@ struct RouteInfo {
   std::string operation;
   bool fault = false;  // a SOAP fault was answered
   int32_t codigo = 0;  // the status code of a SOAP answer
+  std::string caller = {};  // the authenticated caller's name, if any
 };
 
 // Largest request body accepted (both transports); larger ones get 413.
@@ -65,9 +68,15 @@ inline const char* ReasonPhrase(int status) {
   switch (status) {
     case 200: return "OK";
     case 400: return "Bad Request";
+    case 401:
+      return "Unauthorized";
+    case 403:
+      return "Forbidden";
     case 404: return "Not Found";
     case 413: return "Content Too Large";
     case 500: return "Internal Server Error";
+    case 503:
+      return "Service Unavailable";
     default: return "Unknown";
   }
 }

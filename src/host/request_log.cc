@@ -46,6 +46,10 @@ std::string FormatLogLine(std::chrono::system_clock::time_point when, const Rout
       AppendSafe(line, info.operation);
     }
   }
+  if (!info.caller.empty()) {
+    line += " by ";
+    AppendSafe(line, info.caller);
+  }
   line += ' ';
   line += std::to_string(status);
   if (info.fault) line += " fault";

@@ -1,7 +1,8 @@
 // One line per request on standard error: time, route, port type and
-// operation, status code, duration, then any warnings the call met (see
-// base/log_notes.h). Nothing from the request's body, the start-up file or
-// the connection ever goes into it.
+// operation, the caller's name when one was authenticated, status code,
+// duration, then any warnings the call met (see base/log_notes.h). Nothing
+// from the request's body, the start-up file, the connection or a credential
+// but the caller's name ever goes into it.
 #pragma once
 
 #include <chrono>
@@ -11,7 +12,7 @@
 
 namespace qk::host {
 
-// "2024-05-02 14:03:11.042 soap QK_Marca.Pesquisar 200 fault 0.81 ms"
+// "2024-05-02 14:03:11.042 soap QK_Marca.Pesquisar by loja1 200 fault 0.81 ms"
 std::string FormatLogLine(std::chrono::system_clock::time_point when, const RouteInfo& info,
                           int status, double milliseconds);
 

@@ -16,6 +16,11 @@ TEST(RequestLogTest, OneLineWithRouteOperationStatusAndDuration) {
   RouteInfo info{"info", "", "", false};
   EXPECT_TRUE(std::regex_search(FormatLogLine(now, info, 200, 0.5),
                                 std::regex(R"( info - 200 0\.50 ms\n$)")));
+  RouteInfo called{"soap", "QK_Marca", "Pesquisar", false};
+  called.caller = "loja-1";
+  EXPECT_TRUE(
+      std::regex_search(FormatLogLine(now, called, 200, 0.5),
+                        std::regex(R"( soap QK_Marca\.Pesquisar by loja-1 200 0\.50 ms\n$)")));
   // Names taken from the request cannot break the line.
   RouteInfo hostile{"soap", "QK_Marca", "Pes quisar\n2024-01-01 forged", true};
   const std::string line = FormatLogLine(now, hostile, 200, 1);

@@ -42,7 +42,19 @@ HttpResponse NotFound(std::string_view what) {
   return {404, kHtmlContentType, std::move(body)};
 }
 
+std::string RootedPath(std::string_view path) {
+  return path.empty() || path.front() != '/' ? "/" + std::string(path) : std::string(path);
+}
+
 }  // namespace
+
+const char* RouteName(std::string_view method, std::string_view raw_path) {
+  const std::string path = RootedPath(raw_path);
+  if (istarts_with(path, "/soap") && method == "POST") return "soap";
+  if (istarts_with(path, "/wsdl")) return "wsdl";
+  if (iequals(path, "/inspection.wsil")) return "wsil";
+  return "info";
+}
 
 Router::Router(std::vector<const PortType*> port_types, std::string service_name,
                OperationRunner run)
@@ -62,23 +74,14 @@ HttpResponse Router::Handle(const HttpRequest& request, RouteInfo* info) const {
 HttpResponse Router::Respond(const HttpRequest& request, RouteInfo* info_out) const {
   RouteInfo scratch;
   RouteInfo& info = info_out ? *info_out : scratch;
-  const std::string path = request.path.empty() || request.path.front() != '/'
-                               ? "/" + request.path
-                               : request.path;
+  const std::string path = RootedPath(request.path);
   try {
-    if (istarts_with(path, "/soap") && request.method == "POST") {
-      info.route = "soap";
-      return Soap(request, info);
-    }
-    if (istarts_with(path, "/wsdl")) {
-      info.route = "wsdl";
-      return Wsdl(std::string_view(path).substr(5), request, info);
-    }
-    if (iequals(path, "/inspection.wsil")) {
-      info.route = "wsil";
+    info.route = RouteName(request.method, path);
+    const std::string_view route = info.route;
+    if (route == "soap") return Soap(request, info);
+    if (route == "wsdl") return Wsdl(std::string_view(path).substr(5), request, info);
+    if (route == "wsil")
       return {200, kXmlContentType, WriteInspection(port_types_, request.script_url)};
-    }
-    info.route = "info";
     return {200, kHtmlContentType,
             WriteServiceInfoPage(port_types_, service_name_, request.script_name)};
   } catch (const std::exception& e) {

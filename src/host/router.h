@@ -18,6 +18,9 @@
 
 namespace qk::host {
 
+// The route a request takes: "soap", "wsdl", "wsil" or "info".
+const char* RouteName(std::string_view method, std::string_view path);
+
 // Runs one operation (the operation frame); failures it lets escape become
 // SOAP faults.
 using OperationRunner = std::function<ResultHandle(const Operation&, const Args&)>;

@@ -14,6 +14,10 @@
 // Prints one line per call: Codigo TAB Mensagem TAB items, the message's line
 // breaks as spaces, the items separated by "; " and each item's fields,
 // JSON-encoded, by ",". A fault prints "FAULT" TAB its message.
+//
+// A service that needs HTTP Basic credentials is called with QK_CALLER and
+// QK_PASSWORD from the environment (never the command line), the WSDL
+// included; QK_CAFILE is the certificate to trust for https.
 ini_set('soap.wsdl_cache_enabled', '0');
 ini_set('serialize_precision', '-1');
 [$script, $base, $portType, $calls, $fields] = $argv;
@@ -21,11 +25,19 @@ $fields = explode(',', $fields);
 $localDates = in_array('--local-dates', array_slice($argv, 5), true);
 // QK_ANSWER_FILE: a file to append every answer body to.
 $answerFile = getenv('QK_ANSWER_FILE');
-$client = new SoapClient("$base/wsdl/$portType", [
+$options = [
     'cache_wsdl' => WSDL_CACHE_NONE,
     'features' => SOAP_SINGLE_ELEMENT_ARRAYS,
     'trace' => (bool) $answerFile,
-]);
+];
+if (getenv('QK_CALLER') !== false) {
+    $options['login'] = getenv('QK_CALLER');
+    $options['password'] = getenv('QK_PASSWORD');
+}
+if (getenv('QK_CAFILE') !== false) {
+    $options['stream_context'] = stream_context_create(['ssl' => ['cafile' => getenv('QK_CAFILE')]]);
+}
+$client = new SoapClient("$base/wsdl/$portType", $options);
 
 function items($dados) {
     if (is_object($dados) && isset($dados->item)) return $dados->item;

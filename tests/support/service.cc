@@ -70,12 +70,13 @@ ServeProcess::ServeProcess(const std::string& exe, const std::vector<std::string
   env.erase("GATEWAY_INTERFACE");
   env.erase("REQUEST_METHOD");
   process_ = std::make_unique<BackgroundProcess>(argv, env);
-  const std::string marker = "serving on http://127.0.0.1:";
+  const std::string marker = "://127.0.0.1:";
   if (!process_->WaitForErr("/\n", std::chrono::seconds(10)))
     throw std::runtime_error("serve did not start: " + process_->err());
   const std::string err = process_->err();
   const size_t at = err.find(marker);
   if (at == std::string::npos) throw std::runtime_error("serve did not start: " + err);
+  if (err.compare(at - 5, 5, "https") == 0) scheme_ = "https";
   port_ = static_cast<uint16_t>(std::stoi(err.substr(at + marker.size())));
 }
 
@@ -154,24 +155,27 @@ std::string FaultString(const std::string& xml) {
 
 namespace {
 ProcessResult RunScript(const std::string& interpreter, const std::string& script,
-                        const std::vector<std::string>& args) {
+                        const std::vector<std::string>& args, const Environment& env) {
   std::vector<std::string> argv{interpreter, std::string(QK_TESTS_DIR) + "/clients/" + script};
   argv.insert(argv.end(), args.begin(), args.end());
   RunOptions options;
   options.env = InheritedEnvironment();
   const std::string answers = AnswerFile();
   if (!answers.empty()) options.env["QK_ANSWER_FILE"] = answers;
+  for (const auto& [k, v] : env) options.env[k] = v;
   options.timeout = std::chrono::seconds(120);
   return Run(argv, options);
 }
 }  // namespace
 
-ProcessResult RunPhp(const std::string& script, const std::vector<std::string>& args) {
-  return RunScript("/usr/bin/php", script, args);
+ProcessResult RunPhp(const std::string& script, const std::vector<std::string>& args,
+                     const Environment& env) {
+  return RunScript("/usr/bin/php", script, args, env);
 }
 
-ProcessResult RunPython(const std::string& script, const std::vector<std::string>& args) {
-  return RunScript("/usr/bin/python3", script, args);
+ProcessResult RunPython(const std::string& script, const std::vector<std::string>& args,
+                        const Environment& env) {
+  return RunScript("/usr/bin/python3", script, args, env);
 }
 
 }  // namespace qk::testing

@@ -47,8 +47,9 @@ class ServiceDir {
 // demo-erp command, and the start-up file that points the service at it.
 void CreateDemoErp(const ServiceDir& dir, int products = 50, int customers = 10);
 
-// `exe serve --host 127.0.0.1 --port 0 …`, started and listening; stopped
-// (SIGTERM, then SIGKILL) on destruction.
+// `exe serve --host 127.0.0.1 --port 0 …`, started and listening (over
+// HTTPS when the arguments give a certificate); stopped (SIGTERM, then
+// SIGKILL) on destruction.
 class ServeProcess {
  public:
   explicit ServeProcess(const std::string& exe = ExecutableUnderTest(),
@@ -56,7 +57,7 @@ class ServeProcess {
   ~ServeProcess();
 
   uint16_t port() const { return port_; }
-  std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+  std::string url() const { return scheme_ + "://127.0.0.1:" + std::to_string(port_); }
   // Standard error so far: the request log.
   std::string log() const { return process_->err(); }
   bool WaitForLog(const std::string& text) const;
@@ -66,6 +67,7 @@ class ServeProcess {
 
  private:
   std::unique_ptr<BackgroundProcess> process_;
+  std::string scheme_ = "http";
   uint16_t port_ = 0;
 };
 
@@ -100,8 +102,11 @@ std::string SoapEnvelope(const std::string& operation, const std::string& ns,
 std::string FaultString(const std::string& xml);
 
 // Runs a client script of tests/clients with PHP or with Debian's Python
-// (/usr/bin/python3, where python3-zeep and python3-suds live).
-ProcessResult RunPhp(const std::string& script, const std::vector<std::string>& args);
-ProcessResult RunPython(const std::string& script, const std::vector<std::string>& args);
+// (/usr/bin/python3, where python3-zeep and python3-suds live); `env` is
+// added to the inherited environment.
+ProcessResult RunPhp(const std::string& script, const std::vector<std::string>& args,
+                     const Environment& env = {});
+ProcessResult RunPython(const std::string& script, const std::vector<std::string>& args,
+                        const Environment& env = {});
 
 }  // namespace qk::testing
