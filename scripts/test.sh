@@ -2,6 +2,8 @@
 # Installs what is missing, builds (warnings as errors) and runs every test:
 # the unit suites under AddressSanitizer and UndefinedBehaviorSanitizer, then
 # every suite (unit and end-to-end) on the release build through CTest.
+# The libFuzzer targets run for a minute each in between (skipped without
+# clang, and with QK_SKIP_FUZZ=1 or QK_SKIP_SANITIZERS=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -20,6 +22,11 @@ if [[ "${QK_SKIP_SANITIZERS:-0}" != 1 ]]; then
   echo "== the Oracle backend's suites (both test client libraries) under the sanitizers"
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$BUILD-asan" --output-on-failure -R '^(Oracle|StartupFile|oracle_erp:)'
+fi
+
+if [[ "${QK_SKIP_FUZZ:-0}" != 1 && "${QK_SKIP_SANITIZERS:-0}" != 1 ]]; then
+  echo "== fuzz targets, ${QK_FUZZ_SECONDS:-60} s each (fuzz/run.sh)"
+  bash fuzz/run.sh
 fi
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQK_WERROR=ON >/dev/null

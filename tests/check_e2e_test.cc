@@ -33,6 +33,7 @@ TEST(CheckCommand, ListsWhatTheDatabaseLacks) {
   EXPECT_NE(healthy.out.find("Nothing missing.\n"), std::string::npos) << healthy.out;
 
   testing::ExecSql(erp,
+                   "DROP TRIGGER QK_SIZE_INSERT_QKPRODUT; DROP TRIGGER QK_SIZE_UPDATE_QKPRODUT;"
                    "ALTER TABLE QKPRODUT DROP COLUMN NUMORIGINAL;"
                    "DELETE FROM USER_PROCEDURES WHERE OBJECT_NAME = 'P_QK_CACELA_NF';");
   const testing::ProcessResult broken = RunCheck(dir);

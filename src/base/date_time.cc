@@ -43,7 +43,7 @@ int offset_minutes_at(time_t t) {
 }  // namespace
 
 bool read_digits(std::string_view s, size_t pos, size_t n, int& out) {
-  if (pos + n > s.size()) return false;
+  if (n > 9 || pos > s.size() || n > s.size() - pos) return false;
   int v = 0;
   for (size_t i = pos; i < pos + n; ++i) {
     if (s[i] < '0' || s[i] > '9') return false;

@@ -36,11 +36,16 @@ int current_utc_offset_minutes();
 // The local wall time of the instant whose UTC wall time is `utc`.
 DateTime local_from_utc(DateTime utc);
 
+// The calendar years a date-time may carry: what the database stores as a
+// four-digit year and reads back.
+inline constexpr int kMinYear = 1;
+inline constexpr int kMaxYear = 9999;
+
 // Days of month m (1-12) of year y in the proleptic Gregorian calendar.
 int days_in_month(int y, int m);
 
 // Reads exactly n decimal digits of s at pos into out; false when any is
-// missing or not a digit. n must stay below 10 so the value cannot overflow.
+// missing or not a digit, and for n above 9 (the value could overflow).
 bool read_digits(std::string_view s, size_t pos, size_t n, int& out);
 
 }  // namespace qk

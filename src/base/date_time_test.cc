@@ -38,4 +38,15 @@ TEST(DateTime, StorageTextRoundTrips) {
 }
 
 }  // namespace
+TEST(DateTime, ReadDigitsRefusesWhatCouldOverflow) {
+  int v = -1;
+  EXPECT_TRUE(read_digits("999999999", 0, 9, v));
+  EXPECT_EQ(v, 999999999);
+  EXPECT_FALSE(read_digits("2444444403", 0, 10, v));
+  EXPECT_FALSE(read_digits("99999999999999999999", 0, 20, v));
+  EXPECT_FALSE(read_digits("12", 3, 1, v));
+  EXPECT_FALSE(read_digits("12", 1, 2, v));
+  EXPECT_EQ(v, 999999999);
+}
+
 }  // namespace qk

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "config/replace_file.h"
+
 namespace qk::config {
 namespace {
 
@@ -51,11 +53,7 @@ class PosixFileSystem final : public FileSystem {
   }
 
   void WriteFile(const std::string& path, const std::string& data) const override {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) throw EInOutError("Cannot create file \"" + path + "\". " + std::strerror(errno));
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    out.close();
-    if (!out) throw EInOutError("Cannot write file \"" + path + "\". " + std::strerror(errno));
+    ReplaceFile(path, data);
   }
 };
 

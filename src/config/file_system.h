@@ -50,8 +50,9 @@ class FileSystem {
   virtual bool FileExists(const std::string& path) const = 0;
   // The whole content. Throws Exception naming the file and the reason.
   virtual std::string ReadFile(const std::string& path) const = 0;
-  // Creates or truncates the file. Throws EInOutError naming the file and the
-  // reason (for example a folder that does not exist).
+  // Replaces the file whole (see ReplaceFile): a failed write leaves the old
+  // one as it was. Throws EInOutError naming the file and the reason (for
+  // example a folder that does not exist).
   virtual void WriteFile(const std::string& path, const std::string& data) const = 0;
 
   // The operating system's file system.

@@ -5,6 +5,8 @@
 namespace qk::config {
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 std::string_view Trim(std::string_view s) {
@@ -30,7 +32,7 @@ struct Line {
 };
 
 std::vector<Line> SplitLines(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   std::vector<Line> lines;
   size_t pos = 0;
   while (pos < text.size()) {
@@ -112,7 +114,9 @@ std::string WriteProfileString(std::string_view text, std::string_view section,
       out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), entry);
     }
   }
-  std::string result;
+  // The byte order mark stays: without it, whatever followed it (another
+  // mark, a section) would read differently.
+  std::string result(text.starts_with(kByteOrderMark) ? kByteOrderMark : "");
   for (const std::string& l : out) result += l + "\r\n";
   return result;
 }

@@ -59,5 +59,18 @@ TEST(ProfileWriter, RewritesAddsAndKeepsTheRest) {
   EXPECT_EQ(ReadProfileString(text, "OUTRA", "X", ""), "1");
 }
 
+// Found by fuzzing: the writer dropped the byte order mark, so that a second
+// mark after it became the start of the text and "[BANCO]" behind it a
+// section, where the written key was not.
+TEST(ProfileWriter, KeepsTheByteOrderMark) {
+  const std::string bom = "\xEF\xBB\xBF";
+  for (const std::string& text :
+       {bom + "[BANCO]\r\nSENHA=x\r\n", bom + bom + "[BANCO]4\r\n=\r\n"}) {
+    const std::string written = WriteProfileString(text, "BANCO", "SERVIDOR", "sqlite:erp.db");
+    EXPECT_EQ(written.substr(0, 3), bom);
+    EXPECT_EQ(ReadProfileString(written, "BANCO", "SERVIDOR", ""), "sqlite:erp.db");
+  }
+}
+
 }  // namespace
 }  // namespace qk::config

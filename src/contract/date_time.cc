@@ -12,15 +12,11 @@ std::optional<DateTime> parse_xsd_datetime(std::string_view s) {
          (s.back() == ' ' || s.back() == '\t' || s.back() == '\n' || s.back() == '\r'))
     s.remove_suffix(1);
   CivilTime c;
-  bool negative_year = false;
-  if (!s.empty() && s[0] == '-') {
-    negative_year = true;
-    s.remove_prefix(1);
-  }
+  // Years 1-9999 only: four digits, no sign. Longer years (allowed by XML
+  // Schema) and years before 1 cannot be stored and read back.
   size_t p = 0;
   while (p < s.size() && s[p] >= '0' && s[p] <= '9') ++p;
-  if (p < 4 || !read_digits(s, 0, p, c.year)) return std::nullopt;
-  if (negative_year) c.year = -c.year;
+  if (p != 4 || !read_digits(s, 0, 4, c.year) || c.year < kMinYear) return std::nullopt;
   if (p >= s.size() || s[p] != '-' || !read_digits(s, p + 1, 2, c.month)) return std::nullopt;
   p += 3;
   if (p >= s.size() || s[p] != '-' || !read_digits(s, p + 1, 2, c.day)) return std::nullopt;
@@ -55,7 +51,7 @@ std::optional<DateTime> parse_xsd_datetime(std::string_view s) {
     // 24:00:00 is the end of the day; no later time of that hour exists.
     if (c.hour == 24 && (c.minute != 0 || c.second != 0 || c.millisecond != 0)) return std::nullopt;
   }
-  DateTime local = DateTime::from_civil(c);
+  const DateTime local = DateTime::from_civil(c);
   if (p == s.size()) return local;
   int offset = 0;
   if (s[p] == 'Z' && p + 1 == s.size()) {
@@ -67,8 +63,12 @@ std::optional<DateTime> parse_xsd_datetime(std::string_view s) {
   } else {
     return std::nullopt;
   }
-  // The text named an instant: find its UTC seconds, then the local wall time.
-  return local_from_utc(DateTime{local.ms - offset * 60000LL});
+  // The text named an instant: find its UTC seconds, then the local wall time,
+  // which the offset may have moved out of the years that can be stored.
+  const DateTime result = local_from_utc(DateTime{local.ms - offset * 60000LL});
+  const int year = result.civil().year;
+  if (year < kMinYear || year > kMaxYear) return std::nullopt;
+  return result;
 }
 
 std::string format_xsd_datetime(DateTime dt) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <strings.h>
 
+#include "base/utf8.h"
 #include "contract/soap_fault.h"
 
 namespace qk {
@@ -54,6 +55,13 @@ const char* kind_name(Kind k) {
                   " value for parameter " + p.name);
 }
 
+// 10^digits as a double (exact for the digit counts a NUMBER column has).
+double power_of_ten(int digits) {
+  double v = 1;
+  for (int i = 0; i < digits; ++i) v *= 10;
+  return v;
+}
+
 Scalar zero_value(const Param& p) {
   switch (p.kind) {
     case Kind::Int: return int32_t{0};
@@ -73,6 +81,10 @@ Scalar convert(pugi::xml_node n, const Param& p) {
     std::string text;
     for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
       if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) text += c.value();
+    // Text that is not UTF-8 would be stored as it came and make every answer
+    // that includes it unreadable.
+    if (!is_valid_utf8(text))
+      throw SoapFault(std::string("The text of parameter ") + p.name + " is not valid UTF-8");
     return text;
   }
   const std::string_view text = trim(raw);
@@ -86,6 +98,10 @@ Scalar convert(pugi::xml_node n, const Param& p) {
     case Kind::Double: {
       double v;
       if (!parse_wire_double(text, v)) bad_value(text, p);
+      if (p.whole_digits > 0 &&
+          (v != std::trunc(v) || std::fabs(v) >= power_of_ten(p.whole_digits)))
+        throw SoapFault("'" + std::string(text) + "' is not a whole number of at most " +
+                        std::to_string(p.whole_digits) + " digits for parameter " + p.name);
       return v;
     }
     case Kind::Boolean: {
@@ -127,18 +143,9 @@ bool parse_wire_int(std::string_view text, int32_t& out) {
 }
 
 bool parse_wire_double(std::string_view text, double& out) {
-  if (iequals(text, "NaN")) {
-    out = std::numeric_limits<double>::quiet_NaN();
-    return true;
-  }
-  if (iequals(text, "INF")) {
-    out = std::numeric_limits<double>::infinity();
-    return true;
-  }
-  if (iequals(text, "-INF")) {
-    out = -std::numeric_limits<double>::infinity();
-    return true;
-  }
+  // "NaN", "INF" and "-INF" are refused like any other text that is no finite
+  // number: no column of the ERP can hold them, and a number beyond the range
+  // of a double (from_chars reports it) neither.
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
   if (text.empty()) return false;
   for (char c : text)  // only digits, sign, point and exponent; no "inf"/"nan" spellings

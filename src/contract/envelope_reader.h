@@ -3,7 +3,9 @@
 // Names are compared by local name (prefixes ignored); parameters are matched
 // without regard to case, in any order; absent parameters (and xsi:nil ones)
 // keep their zero value; children naming no parameter are ignored. Text that
-// does not convert to the parameter's type is a SoapFault.
+// does not convert to the parameter's type is a SoapFault, and so are text
+// that is not valid UTF-8, a double that is not finite (NaN, INF) and a date
+// outside the years 1-9999: such values could be stored but never read back.
 #pragma once
 
 #include <memory>
@@ -36,6 +38,7 @@ class Envelope {
 // Scalar conversions of the wire (exposed for tests and for reuse).
 std::string_view local_name(const char* qualified);
 bool parse_wire_int(std::string_view text, int32_t& out);
+// Finite values only.
 bool parse_wire_double(std::string_view text, double& out);
 bool parse_wire_bool(std::string_view text, bool& out);
 

@@ -53,7 +53,6 @@ class EnvelopeReaderValues : public ::testing::Test {
 
 TEST_F(EnvelopeReaderValues, ConvertsEachTypeOrFaults) {
   const int32_t kMaxInt = std::numeric_limits<int32_t>::max();
-  const double kInf = std::numeric_limits<double>::infinity();
   const ValueCase cases[] = {
       {Kind::Int, "<V>42</V>", Scalar{int32_t{42}}},
       {Kind::Int, "<V>-7</V>", Scalar{int32_t{-7}}},
@@ -72,8 +71,13 @@ TEST_F(EnvelopeReaderValues, ConvertsEachTypeOrFaults) {
       {Kind::Double, "<V>123456.78901234567</V>", Scalar{123456.78901234567}},
       {Kind::Double, "<V>-2.5E-3</V>", Scalar{-0.0025}},
       {Kind::Double, "<V>1e20</V>", Scalar{1e20}},
-      {Kind::Double, "<V>INF</V>", Scalar{kInf}},
-      {Kind::Double, "<V>-inf</V>", Scalar{-kInf}},
+      // No column can hold what is not a finite number.
+      {Kind::Double, "<V>INF</V>", std::nullopt},
+      {Kind::Double, "<V>-inf</V>", std::nullopt},
+      {Kind::Double, "<V>NaN</V>", std::nullopt},
+      {Kind::Double, "<V>nan</V>", std::nullopt},
+      {Kind::Double, "<V>1e400</V>", std::nullopt},
+      {Kind::Double, "<V>1e300</V>", Scalar{1e300}},
       {Kind::Double, "<V>Infinity</V>", std::nullopt},
       {Kind::Double, "<V>0x10</V>", std::nullopt},
 
@@ -90,6 +94,12 @@ TEST_F(EnvelopeReaderValues, ConvertsEachTypeOrFaults) {
       {Kind::String, "<V>  two  blanks  </V>", Scalar{std::string("  two  blanks  ")}},
       {Kind::String, "<V> </V>", Scalar{std::string(" ")}},
       {Kind::String, "<V/>", Scalar{std::string()}},
+      {Kind::String, "<V>Jos\xC3</V>", std::nullopt},
+      {Kind::String, "<V>\xC0\xAF</V>", std::nullopt},
+      {Kind::String,
+       "<V><![CDATA[a\xFF"
+       "b]]></V>",
+       std::nullopt},
       {Kind::String, "<V><![CDATA[<b>x</b>]]></V>", Scalar{std::string("<b>x</b>")}},
 
       {Kind::DateTime, "<V>2024-03-05T10:30:00</V>", Scalar{Local(2024, 3, 5, 10, 30)}},
@@ -107,6 +117,18 @@ TEST_F(EnvelopeReaderValues, ConvertsEachTypeOrFaults) {
       {Kind::DateTime, "<V>2024-03-05T24:30:00</V>", std::nullopt},
       {Kind::DateTime, "<V>2023-02-29T00:00:00</V>", std::nullopt},
       {Kind::DateTime, "<V>2024-03-05T10:30:00+0200</V>", std::nullopt},
+      // Years 1-9999 only, at any number of digits: the database keeps four.
+      {Kind::DateTime, "<V>0001-01-01T00:00:00</V>", Scalar{Local(1, 1, 1)}},
+      {Kind::DateTime, "<V>9999-12-31T23:59:59</V>", Scalar{Local(9999, 12, 31, 23, 59, 59)}},
+      {Kind::DateTime, "<V>0000-01-01</V>", std::nullopt},
+      {Kind::DateTime, "<V>-0044-01-01</V>", std::nullopt},
+      {Kind::DateTime, "<V>10000-01-01</V>", std::nullopt},
+      {Kind::DateTime, "<V>2444444403</V>", std::nullopt},
+      {Kind::DateTime, "<V>99999999999999999999-01-01</V>", std::nullopt},
+      {Kind::DateTime, "<V>9999-12-31T23:00:00-03:00</V>", Scalar{Local(9999, 12, 31, 23)}},
+      {Kind::DateTime, "<V>9999-12-31T23:00:00Z</V>", Scalar{Local(9999, 12, 31, 20)}},
+      {Kind::DateTime, "<V>9999-12-31T23:00:00-05:00</V>", std::nullopt},
+      {Kind::DateTime, "<V>0001-01-01T01:00:00Z</V>", std::nullopt},
 
       {Kind::Enum, "<V>PessoaJuridica</V>", Scalar{EnumOrdinal{2}}},
       {Kind::Enum, "<V>PessoaFisica</V>", Scalar{EnumOrdinal{1}}},
@@ -128,10 +150,39 @@ TEST_F(EnvelopeReaderValues, ConvertsEachTypeOrFaults) {
   }
 }
 
-TEST_F(EnvelopeReaderValues, NotANumberInAnyCase) {
-  for (const char* text : {"<V>NaN</V>", "<V>nan</V>"}) {
-    const Args args = Envelope::Parse(Call(text))->ReadArgs({{"V", Kind::Double}});
-    EXPECT_TRUE(std::isnan(std::get<double>(args[0]))) << text;
+TEST(EnvelopeReader, OrderNumbersAreWholeNumbersOfAtMost15Digits) {
+  Param p{"Numero_Pedido_Ecommerce", Kind::Double};
+  p.whole_digits = 15;
+  const std::pair<const char*, std::optional<double>> cases[] = {
+      {"999999999999999", 999999999999999.0},
+      {"-999999999999999", -999999999999999.0},
+      {"123456789012345", 123456789012345.0},
+      {"1.23456789012345E14", 123456789012345.0},
+      {"7.0", 7.0},
+      {"1000000000000000", std::nullopt},
+      {"123456789012345678", std::nullopt},
+      {"1e300", std::nullopt},
+      {"1.5", std::nullopt},
+      {"INF", std::nullopt},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    const auto env = Envelope::Parse(
+        Call(std::string("<Numero_Pedido_Ecommerce>") + text + "</Numero_Pedido_Ecommerce>"));
+    if (!expected) {
+      EXPECT_THROW(env->ReadArgs({p}), SoapFault);
+      continue;
+    }
+    EXPECT_EQ(env->ReadArgs({p}), Args{*expected});
+  }
+}
+
+TEST(EnvelopeReader, TextThatIsNotUtf8IsAFaultNamingTheParameter) {
+  try {
+    Envelope::Parse(Call("<nome>Jo\xC3o</nome>"))->ReadArgs({{"nome", Kind::String}});
+    FAIL() << "no fault";
+  } catch (const SoapFault& f) {
+    EXPECT_STREQ(f.what(), "The text of parameter nome is not valid UTF-8");
   }
 }
 

@@ -39,6 +39,9 @@ struct Param {
   const char* name;
   Kind kind;
   const EnumType* (*enumeration)() = nullptr;
+  // Double: when above 0, only whole numbers of at most this many digits are
+  // valid (a number the ERP keeps in a NUMBER(whole_digits) column).
+  int whole_digits = 0;
 };
 
 using Args = std::vector<Scalar>;

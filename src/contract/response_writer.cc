@@ -1,11 +1,12 @@
 #include "contract/response_writer.h"
 
-#include "contract/date_time.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include "base/utf8.h"
+#include "contract/date_time.h"
 
 namespace qk {
 namespace {
@@ -124,7 +125,24 @@ class Writer {
 }  // namespace
 
 void append_xml_escaped(std::string& out, std::string_view text) {
-  for (char c : text) {
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      // Text that is not UTF-8 (an ERP row written by another program) gets
+      // one U+FFFD per bad sequence, so that the answer stays readable.
+      const size_t n = utf8_sequence_length(text, i);
+      if (n == 0) {
+        out += kReplacementCharacter;
+        i += utf8_bad_sequence_length(text, i);
+        continue;
+      }
+      // U+FFFE and U+FFFF are no XML characters either.
+      const std::string_view seq = text.substr(i, n);
+      if (seq != "\xEF\xBF\xBE" && seq != "\xEF\xBF\xBF") out += seq;
+      i += n;
+      continue;
+    }
+    ++i;
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;

@@ -26,8 +26,9 @@ std::string write_fault(std::string_view message);
 
 // Wire text of scalars.
 std::string format_wire_double(double v);
-// Escapes markup, both quotes and CR, and drops the control characters XML
-// cannot carry: fit for element text, attribute values and HTML alike.
+// Escapes markup, both quotes and CR, drops the characters XML cannot carry
+// and replaces each sequence that is not UTF-8 by U+FFFD: fit for element
+// text, attribute values and HTML alike, whatever bytes the text holds.
 void append_xml_escaped(std::string& out, std::string_view text);
 
 }  // namespace qk

@@ -58,6 +58,30 @@ TEST(ResponseWriter, DropsControlCharactersXmlCannotCarry) {
   EXPECT_EQ(Body(r), "<return><Codigo>0</Codigo><Mensagem>ab\tc\nd&#39;</Mensagem></return>");
 }
 
+TEST(ResponseWriter, RepairsTextThatIsNotUtf8) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const std::pair<std::string, std::string> cases[] = {
+      {"F\xC3-92829", "F" + fffd + "-92829"},           // a lead byte alone
+      {"FOG\xC3\x83", "FOG\xC3\x83"},                   // valid: kept
+      {"CAF\xC3", "CAF" + fffd},                        // cut at the end
+      {"\xE2\x82x", fffd + "x"},                        // one U+FFFD per bad piece
+      {"\x80\x80", fffd + fffd},                        // stray continuations
+      {"\xC0\xAF", fffd + fffd},                        // overlong '/'
+      {"\xED\xA0\x80", fffd + fffd + fffd},             // a surrogate
+      {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // above U+10FFFF
+      {"\xF0\x9F\x98\x80 ok", "\xF0\x9F\x98\x80 ok"},   // 4 bytes, valid
+      {"a\xEF\xBF\xBF"
+       "b\xEF\xBF\xBE"
+       "c",
+       "abc"},  // no XML characters
+  };
+  for (const auto& [text, written] : cases) {
+    std::string out;
+    append_xml_escaped(out, text);
+    EXPECT_EQ(out, written) << text;
+  }
+}
+
 TEST(ResponseWriter, WritesArraysAsItemsAndLeavesEmptyOnesOut) {
   struct Case {
     std::vector<TMarca> dados;

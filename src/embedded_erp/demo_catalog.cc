@@ -122,14 +122,11 @@ void InsertBrands(DemoContext& c) {
   for (const auto& s : kSubBrands) sub_brand.Run(++code, s.name, s.brand);
 }
 
-// Cuts UTF-8 text to at most max_bytes without splitting a character.
-std::string Truncate(std::string text, size_t max_bytes) {
-  if (text.size() <= max_bytes) return text;
-  size_t cut = max_bytes;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
-  text.resize(cut);
-  while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text;
+// Cuts UTF-8 text to at most max_characters, then drops trailing blanks.
+std::string Truncate(const std::string& text, size_t max_characters) {
+  std::string cut = FirstCharacters(text, max_characters);
+  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
+  return cut;
 }
 
 // Prices end in ,90 as shops like them.
@@ -173,7 +170,7 @@ class ProductWriter {
     Random& r = c_.random;
     const int brand = static_cast<int>(r.Between(1, std::size(kBrands)));
     const char* brand_name = kBrands[brand - 1].name;
-    const std::string model = std::string(1, brand_name[0]) + std::to_string(r.Between(100, 9899));
+    const std::string model = FirstCharacters(brand_name, 1) + std::to_string(r.Between(100, 9899));
     std::string description = shelf.noun + " " + brand_name + " " + model + " " + r.Pick(kVariants);
     if (r.Chance(0.4)) description += std::string(" ") + r.Pick(kVariants);
     description = Truncate(description, 80);
@@ -234,8 +231,7 @@ class ProductWriter {
     }
 
     product_.Run(code, shelf.department, shelf.section, shelf.category, shelf.subcategory,
-                 std::string(1, brand_name[0]) + brand_name[1] + "-" +
-                     std::to_string(r.Between(1000, 99999)),
+                 FirstCharacters(brand_name, 2) + "-" + std::to_string(r.Between(1000, 99999)),
                  barcode_kind, barcode, box_barcode ? std::optional<int>(14) : std::nullopt,
                  box_barcode, description, boxed ? "CX C/ " + std::to_string(per_box) : "UN",
                  boxed ? "CX" : "UN", per_box, weight, weight * 0.92, height,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/utf8.h"
 #include "db/ora_error.h"
 #include "embedded_erp/db_users.h"
 #include "embedded_erp/param_functions.h"
@@ -242,6 +243,33 @@ TEST_F(DemoDataTest, OrdersAreConsistentAtEveryStage) {
                   "QKRETORNOIMPORTARVENDAS))"),
             0)
       << "every return code has its description";
+}
+
+// Every text of every table, invoice documents included, is UTF-8: a text cut
+// inside a character would make every answer that carries it unreadable.
+TEST_F(DemoDataTest, EveryTextIsValidUtf8) {
+  std::vector<std::string> tables;
+  for (Statement t(db_->get(), "SELECT name FROM sqlite_master WHERE type = 'table'"); t.Step();)
+    tables.push_back(t.ColumnText(0));
+  int64_t texts = 0;
+  for (const std::string& table : tables) {
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db_->get(), ("SELECT * FROM \"" + table + "\"").c_str(), -1, &st,
+                                 nullptr),
+              SQLITE_OK);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+      for (int c = 0; c < sqlite3_column_count(st); ++c) {
+        if (sqlite3_column_type(st, c) != SQLITE_TEXT) continue;
+        ++texts;
+        const std::string text(reinterpret_cast<const char*>(sqlite3_column_text(st, c)),
+                               static_cast<size_t>(sqlite3_column_bytes(st, c)));
+        EXPECT_TRUE(is_valid_utf8(text))
+            << table << "." << sqlite3_column_name(st, c) << ": " << text;
+      }
+    }
+    sqlite3_finalize(st);
+  }
+  EXPECT_GT(texts, 10000);
 }
 
 TEST_F(DemoDataTest, TheUserLogsInWithItsPassword) {

@@ -123,7 +123,7 @@ void InsertPlaces(DemoContext& c) {
   area.Run(++area_code, "SÃO PAULO", "08000-000", "08499-999", 1);
   area.Run(++area_code, "GRANDE SÃO PAULO", "06.000-000", "09.999-999", 1);
   area.Run(++area_code, "VENDA BALCÃO", kNull, kNull, kNull);
-  area.Run(++area_code, "São José", "CEP 88100-000", "CEP 88199-999", 3);
+  area.Run(++area_code, "São José", "CEP 88100", "CEP 88199", 3);
 }
 
 void InsertCommercialCodes(DemoContext& c) {

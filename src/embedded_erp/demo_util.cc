@@ -158,4 +158,13 @@ std::string NfeAccessKey(int uf_code, std::time_t issued, const std::string& cnp
   return digits + static_cast<char>('0' + Mod11(digits, 9));
 }
 
+std::string FirstCharacters(std::string_view text, size_t characters) {
+  size_t end = 0;
+  for (size_t n = 0; end < text.size(); ++end) {
+    const bool starts_character = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80;
+    if (starts_character && n++ == characters) break;
+  }
+  return std::string(text.substr(0, end));
+}
+
 }  // namespace qk::embedded_erp::demo

@@ -66,6 +66,10 @@ int64_t Dun14(int64_t ean13);
 // "Fogão de Piso"); short Portuguese particles stay lower case.
 std::string TitleCase(std::string_view upper);
 
+// The first `characters` characters of a UTF-8 text (all of it when shorter):
+// texts are cut by characters, never inside one.
+std::string FirstCharacters(std::string_view text, size_t characters);
+
 // The 44-digit access key of an electronic invoice (model 55).
 std::string NfeAccessKey(int uf_code, std::time_t issued, const std::string& cnpj_digits,
                          int series, int64_t number, int64_t random_code);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 namespace qk::embedded_erp::demo {
 namespace {
 
@@ -44,6 +46,17 @@ TEST(DemoUtilTest, InvoiceAccessKeyHas44DigitsAndItsCheckDigit) {
   const int rest = sum % 11;
   EXPECT_EQ(key[43] - '0', rest < 2 ? 0 : 11 - rest);
   EXPECT_EQ(key.substr(6, 14), "11222333000181");
+}
+
+TEST(DemoUtilTest, FirstCharactersCutsBetweenCharacters) {
+  const std::tuple<const char*, size_t, const char*> cases[] = {
+      {"\xC3\x93TIMA", 1, "\xC3\x93"},  // ÓTIMA: the whole Ó, never its first byte
+      {"\xC3\x93TIMA", 2, "\xC3\x93T"},
+      {"FOG\xC3\x83O", 4, "FOG\xC3\x83"},
+      {"AB", 5, "AB"},
+      {"AB", 0, ""},
+  };
+  for (const auto& [text, n, cut] : cases) EXPECT_EQ(FirstCharacters(text, n), cut) << text;
 }
 
 }  // namespace

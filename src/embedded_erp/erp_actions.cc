@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "embedded_erp/column_sizes.h"
 #include "embedded_erp/procedures_sql.h"
 #include "embedded_erp/sqlite_util.h"
 #include "status/exceptions.h"
@@ -208,6 +209,7 @@ std::string RunErpAction(const ErpActionOptions& options) {
   Connection db(raw);
   if (rc != SQLITE_OK) throw Exception("cannot open " + options.path + ": " + sqlite3_errmsg(raw));
   sqlite3_busy_timeout(raw, 5000);
+  InstallColumnSizeFunctions(raw);
   return InTransaction(raw, [&] {
     switch (options.action) {
       case ErpAction::kInvoice:

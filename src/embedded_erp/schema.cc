@@ -1,3 +1,4 @@
+#include "embedded_erp/column_sizes.h"
 #include "embedded_erp/demo_data.h"
 #include "embedded_erp/schema_sql.h"
 #include "embedded_erp/sqlite_util.h"
@@ -5,9 +6,12 @@
 namespace qk::embedded_erp {
 
 void CreateSchema(sqlite3* db) {
+  InstallColumnSizeFunctions(db);
+  InstallColumnSizeFunctionsEverywhere();
   Exec(db, "BEGIN");
   try {
     Exec(db, kSchemaSql);
+    CreateColumnSizeTriggers(db);
     Exec(db, "COMMIT");
   } catch (...) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -1,12 +1,16 @@
 #include "embedded_erp/server_side.h"
 
+#include "embedded_erp/column_sizes.h"
 #include "embedded_erp/db_users.h"
 #include "embedded_erp/param_functions.h"
 #include "embedded_erp/procedures.h"
 
 namespace qk::embedded_erp {
 
-void InstallFunctions(sqlite3* db) { InstallParamFunctions(db); }
+void InstallFunctions(sqlite3* db) {
+  InstallParamFunctions(db);
+  InstallColumnSizeFunctions(db);
+}
 
 db::sqlite::ServerExtensions MakeServerExtensions() {
   db::sqlite::ServerExtensions extensions;

@@ -88,7 +88,10 @@ TEST_F(CheckTest, NamesWhatIsMissingWithTheStatementsThatNeedIt) {
     const char* user;  // one of the statements named on it
   };
   const Case cases[] = {
-      {"ALTER TABLE QKPRODUT DROP COLUMN NUMORIGINAL", "MISSING column QKPRODUT.NUMORIGINAL",
+      // The column size triggers name every column: they go first.
+      {"DROP TRIGGER QK_SIZE_INSERT_QKPRODUT; DROP TRIGGER QK_SIZE_UPDATE_QKPRODUT;"
+       "ALTER TABLE QKPRODUT DROP COLUMN NUMORIGINAL",
+       "MISSING column QKPRODUT.NUMORIGINAL",
        "QK_Produto.Pesquisar"},
       {"DELETE FROM USER_PROCEDURES WHERE OBJECT_NAME = 'P_QK_CACELA_NF'",
        "MISSING procedure P_QK_CACELA_NF", "TCancelamentoDAO"},

@@ -104,6 +104,7 @@ struct HttpServer::Callbacks {
       pending->discarded += chunk;
       return pending->discarded > kDiscardFactor * self.options_.max_body ? MHD_NO : MHD_YES;
     }
+    self.deadline_->RequestComplete(connection);
     if (pending->refusal)
       return Answer(connection, *pending, RouteFor(method, url, *pending),
                     std::move(*pending->refusal));
@@ -129,9 +130,20 @@ struct HttpServer::Callbacks {
     return Answer(connection, *pending, info, std::move(response));
   }
 
-  static void OnCompleted(void*, MHD_Connection*, void** con_cls, MHD_RequestTerminationCode) {
+  static void OnCompleted(void* cls, MHD_Connection* connection, void** con_cls,
+                          MHD_RequestTerminationCode) {
     delete static_cast<PendingRequest*>(*con_cls);
     *con_cls = nullptr;
+    static_cast<HttpServer*>(cls)->deadline_->AnswerDone(connection);
+  }
+
+  static void OnConnection(void* cls, MHD_Connection* connection, void** socket_context,
+                           MHD_ConnectionNotificationCode code) {
+    RequestDeadline& deadline = *static_cast<HttpServer*>(cls)->deadline_;
+    if (code == MHD_CONNECTION_NOTIFY_STARTED)
+      deadline.Opened(connection, socket_context);
+    else
+      deadline.Closed(socket_context);
   }
 
   static HttpResponse TooLarge() {
@@ -243,6 +255,8 @@ bool HttpServer::Start(std::string* error) {
   unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_TURBO |
                    MHD_USE_ERROR_LOG;
   if (found->ai_family == AF_INET6) flags |= MHD_USE_IPv6;
+  deadline_ = std::make_unique<RequestDeadline>(std::chrono::seconds(options_.request_deadline_s));
+  RaiseOpenFileLimit(options_.max_connections + 64ul);
   // Options that only some servers have.
   std::vector<MHD_OptionItem> more;
   if (options_.access) flags |= MHD_ALLOW_SUSPEND_RESUME;
@@ -265,6 +279,8 @@ bool HttpServer::Start(std::string* error) {
       MHD_OPTION_THREAD_POOL_SIZE, threads,
       MHD_OPTION_CONNECTION_TIMEOUT, options_.connection_timeout_s,
       MHD_OPTION_CONNECTION_LIMIT, options_.max_connections,
+      MHD_OPTION_PER_IP_CONNECTION_LIMIT, options_.max_connections_per_address,
+      MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::OnConnection, this,
       MHD_OPTION_LISTENING_ADDRESS_REUSE, 1,
       MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::OnCompleted, this,
       MHD_OPTION_ARRAY, more.data(),  // TLS and suspending, when used
@@ -283,6 +299,7 @@ void HttpServer::Stop() {
   if (delays_) delays_->Stop();
   if (daemon_) MHD_stop_daemon(daemon_);
   daemon_ = nullptr;
+  deadline_.reset();
 }
 
 int Serve(const Router& router, const ServeOptions& options) {

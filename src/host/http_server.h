@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "host/request_deadline.h"
 #include "host/router.h"
 #include "host/serve_extension.h"
 
@@ -27,7 +28,12 @@ struct ServeOptions {
   unsigned threads = 0;            // 0: one per core
   size_t max_body = kMaxRequestBody;
   unsigned connection_timeout_s = 30;  // idle keep-alive and slow clients
-  unsigned max_connections = 1000;
+  // Slow clients: the time a connection has to deliver each whole request
+  // (headers and body), the connections one address may hold, and the limit
+  // for all, kept well above one address's share.
+  unsigned request_deadline_s = 20;
+  unsigned max_connections_per_address = 100;
+  unsigned max_connections = 2000;
   // PEM certificate (chain) and private key; both empty: plain HTTP.
   std::string tls_cert_pem;
   std::string tls_key_pem;
@@ -59,6 +65,7 @@ class HttpServer {
 
   const Router& router_;
   const ServeOptions options_;
+  std::unique_ptr<RequestDeadline> deadline_;
   std::unique_ptr<ConnectionDelays> delays_;  // with access control only
   MHD_Daemon* daemon_ = nullptr;
   uint16_t bound_port_ = 0;

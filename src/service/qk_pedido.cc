@@ -1,15 +1,16 @@
 // QK_Pedido: web orders: intake, cancellation and tracking.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "base/date_time.h"
-#include "service/port_types.h"
 #include "contract/status_wire.h"
 #include "contract/types/doc_eletronico.h"
 #include "contract/types/retorno_postagem.h"
 #include "contract/types/retornos_pedido.h"
 #include "contract/types/situacao_pedido.h"
 #include "orders/operacoes_pedido.h"
+#include "service/port_types.h"
 #include "tracking/consulta_pedido.h"
 #include "tracking/documento_eletronico.h"
 #include "tracking/retorno_postagem.h"
@@ -17,6 +18,21 @@
 #include "tracking/situacao_pedido.h"
 
 namespace qk {
+namespace {
+
+// Order numbers are NUMBER(15) columns of the ERP: a value that such a column
+// cannot hold exactly (a fraction, 16 digits or more) is refused on the wire
+// instead of being stored rounded and then found under another number.
+constexpr int kOrderNumberDigits = 15;
+
+void MarkOrderNumbers(PortType& port) {
+  for (Operation& op : port.operations)
+    for (Param& p : op.params)
+      if (std::string_view(p.name).starts_with("Numero_Pedido_"))
+        p.whole_digits = kOrderNumberDigits;
+}
+
+}  // namespace
 
 const PortType& port_type_QK_Pedido() {
   static const PortType port = [] {
@@ -57,6 +73,7 @@ const PortType& port_type_QK_Pedido() {
     p.operations.push_back(query_op(
         "PesquisarRetornoMotivoCancelamento", &tracking::PesquisarRetornoMotivoCancelamento,
         {"Numero_Pedido_Kelvora", "Numero_Pedido_Ecommerce"}, &tracking::VerificarUmNumero));
+    MarkOrderNumbers(p);
     return p;
   }();
   return port;

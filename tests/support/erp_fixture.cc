@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "embedded_erp/column_sizes.h"
 #include "embedded_erp/demo_data.h"
 #include "embedded_erp/sqlite_util.h"
 
@@ -22,6 +23,7 @@ sqlite3* Open(const std::string& path) {
     sqlite3_close(raw);
     throw std::runtime_error("open " + path);
   }
+  embedded_erp::InstallColumnSizeFunctions(raw);  // the size triggers call them
   return raw;
 }
 

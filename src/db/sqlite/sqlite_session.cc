@@ -213,9 +213,15 @@ const Procedure& FindProcedure(Connection& conn, const std::string& name) {
 }
 
 // A PL/SQL block: its steps run all or nothing, like one Oracle statement.
+// Outside a transaction the block takes the write lock when it starts
+// (waiting up to the busy timeout for another writer), so that parallel
+// blocks queue as they do on Oracle: a deferred transaction that read first
+// could not take the lock later while another session writes, and would fail
+// at once instead of waiting.
 void RunBlock(Connection& conn, const Translation& t, std::map<std::string, Bind>& binds,
               int64_t* affected) {
-  conn.Exec("SAVEPOINT qk_block");
+  const bool own_transaction = !conn.SqliteTransactionOpen();
+  conn.Exec(own_transaction ? "BEGIN IMMEDIATE" : "SAVEPOINT qk_block");
   try {
     for (const BlockStep& step : t.steps) {
       if (step.procedure.empty()) {
@@ -249,10 +255,11 @@ void RunBlock(Connection& conn, const Translation& t, std::map<std::string, Bind
       }
     }
   } catch (...) {
-    sqlite3_exec(conn.db, "ROLLBACK TO qk_block; RELEASE qk_block", nullptr, nullptr, nullptr);
+    sqlite3_exec(conn.db, own_transaction ? "ROLLBACK" : "ROLLBACK TO qk_block; RELEASE qk_block",
+                 nullptr, nullptr, nullptr);
     throw;
   }
-  conn.Exec("RELEASE qk_block");
+  conn.Exec(own_transaction ? "COMMIT" : "RELEASE qk_block");
   *affected = 1;
 }
 

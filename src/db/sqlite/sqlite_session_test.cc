@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "db/ora_error.h"
 #include "db/sqlite/server_extensions.h"
 #include "db/sqlite/test_database.h"
@@ -47,6 +50,11 @@ class SqliteSessionTest : public ::testing::Test {
       Exec(db, "INSERT INTO LOG VALUES ('add_one')");
       args.at(1) = value_as_string(args.at(1)) + "!";
       args.at(2) = value_as_integer(args.at(0)) + 1;
+    };
+    // Reads before it writes, as the ERP's import procedure does.
+    ext.procedures["TESTPKG.READ_THEN_LOG"] = [](sqlite3* db, std::vector<Value>&) {
+      Exec(db, "SELECT COUNT(*) FROM T");
+      Exec(db, "INSERT INTO LOG VALUES ('after read')");
     };
     ext.procedures["P_FAIL"] = [](sqlite3* db, std::vector<Value>&) {
       Exec(db, "INSERT INTO LOG VALUES ('fail')");
@@ -150,6 +158,29 @@ TEST_F(SqliteSessionTest, FailingBlockLeavesNoTrace) {
     }
   }
   EXPECT_EQ(Select(*session_, "SELECT COUNT(*) FROM LOG"), Rows{"0"});
+}
+
+// A block that reads before it writes waits for another session's write
+// transaction instead of failing when that one commits first (ORA-08177) or
+// holds the lock (ORA-00054).
+TEST_F(SqliteSessionTest, BlocksQueueBehindAnotherWriter) {
+  auto writer = db_.Connect();
+  writer->StartTransaction();
+  Run(*writer, "INSERT INTO T (A, B) VALUES (1, 'x')");
+  std::string failure;
+  std::thread block([&] {
+    try {
+      Run(*session_, "BEGIN TESTPKG.READ_THEN_LOG; END;");
+    } catch (const std::exception& e) {
+      failure = e.what();
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  writer->Commit();
+  block.join();
+  EXPECT_EQ(failure, "");
+  EXPECT_EQ(Select(*session_, "SELECT MSG FROM LOG"), Rows{"after read"});
+  EXPECT_FALSE(session_->InTransaction());
 }
 
 TEST_F(SqliteSessionTest, ConnectChecksFileAndCredentials) {

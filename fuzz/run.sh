@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of fuzz/ with clang under AddressSanitizer and
+# UndefinedBehaviorSanitizer and runs each for a while.
+#
+#   bash fuzz/run.sh                 # every target, 60 s each
+#   QK_FUZZ_SECONDS=1800 bash fuzz/run.sh translator_fuzz
+#
+# Seeds come from fuzz/seeds/ and from the statement corpus of the SQLite
+# backend's tests; what a run adds goes to $QK_FUZZ_WORK (default
+# build-fuzz/corpus), never into the source tree. A crash stops the run with
+# its input saved beside the corpus, and the script fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+if ! command -v clang++-14 >/dev/null && ! command -v clang++ >/dev/null; then
+  echo "fuzz: skipped, no clang on this machine (libFuzzer needs clang)"
+  exit 0
+fi
+CXX_BIN=$(command -v clang++-14 || command -v clang++)
+CC_BIN=$(command -v clang-14 || command -v clang)
+BUILD=${QK_FUZZ_BUILD:-build-fuzz}
+WORK=${QK_FUZZ_WORK:-$BUILD/corpus}
+SECONDS_EACH=${QK_FUZZ_SECONDS:-60}
+TARGETS=("$@")
+((${#TARGETS[@]})) || TARGETS=(service_fuzz service_db_fuzz translator_fuzz startup_file_fuzz)
+
+# Warnings are the gcc builds' business; this build only looks for crashes.
+CC=$CC_BIN CXX=$CXX_BIN cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQK_WERROR=OFF -DQK_SANITIZE=ON -DQK_FUZZ=ON -DQK_BUILD_TESTS=OFF -DQK_BUILD_BENCH=OFF \
+  >/dev/null
+cmake --build "$BUILD" --target "${TARGETS[@]}"
+
+# Seeds: the request envelopes and start-up files of fuzz/seeds, and each
+# statement of the SQL corpus in a file of its own.
+mkdir -p "$WORK/translator_fuzz"
+awk -v dir="$WORK/translator_fuzz" '
+  /^@@/ { if (file) close(file); file = sprintf("%s/seed_%03d.sql", dir, ++n); next }
+  file { print > file }' src/db/sqlite/testdata/erp_statements.sql
+for t in service startup_file; do
+  mkdir -p "$WORK/${t}_fuzz"
+  cp fuzz/seeds/$t/* "$WORK/${t}_fuzz/"
+done
+mkdir -p "$WORK/service_db_fuzz"
+cp fuzz/seeds/service/* "$WORK/service_db_fuzz/"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+for t in "${TARGETS[@]}"; do
+  echo "== fuzz $t for ${SECONDS_EACH} s"
+  mkdir -p "$WORK/$t.crashes"
+  "$BUILD/fuzz/$t" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -max_len=16384 \
+    -timeout=30 -rss_limit_mb=4096 -artifact_prefix="$WORK/$t.crashes/" "$WORK/$t" 2>"$WORK/$t.log" ||
+    { tail -60 "$WORK/$t.log"; echo "fuzz: $t found a failure (input in $WORK/$t.crashes/)"; exit 1; }
+  grep -E "^(stat::number_of_executed_units|stat::peak_rss_mb)|cov: " "$WORK/$t.log" | tail -3
+done

@@ -1,0 +1,89 @@
+#include "host/request_deadline.h"
+
+#include <microhttpd.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+
+namespace qk::host {
+
+RequestDeadline::RequestDeadline(std::chrono::milliseconds limit)
+    : limit_(limit), thread_([this] { Watch(); }) {}
+
+RequestDeadline::~RequestDeadline() {
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void RequestDeadline::Opened(MHD_Connection* connection, void** socket_context) {
+  const MHD_ConnectionInfo* info =
+      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+  if (!info) return;
+  std::lock_guard lock(mutex_);
+  watched_.push_front({info->connect_fd, std::chrono::steady_clock::now() + limit_, true});
+  *socket_context = new std::list<Watched>::iterator(watched_.begin());
+}
+
+void RequestDeadline::Closed(void** socket_context) {
+  auto* entry = static_cast<std::list<Watched>::iterator*>(*socket_context);
+  if (!entry) return;
+  {
+    // libmicrohttpd closes the socket after this notification: once the entry
+    // is gone under the lock, the watch can no longer touch the descriptor.
+    std::lock_guard lock(mutex_);
+    watched_.erase(*entry);
+  }
+  delete entry;
+  *socket_context = nullptr;
+}
+
+RequestDeadline::Watched* RequestDeadline::Find(MHD_Connection* connection) {
+  const MHD_ConnectionInfo* info =
+      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+  if (!info || !info->socket_context) return nullptr;
+  return &**static_cast<std::list<Watched>::iterator*>(info->socket_context);
+}
+
+void RequestDeadline::RequestComplete(MHD_Connection* connection) {
+  std::lock_guard lock(mutex_);
+  if (Watched* w = Find(connection)) w->waiting = false;
+}
+
+void RequestDeadline::AnswerDone(MHD_Connection* connection) {
+  std::lock_guard lock(mutex_);
+  if (Watched* w = Find(connection)) {
+    w->deadline = std::chrono::steady_clock::now() + limit_;
+    w->waiting = true;
+  }
+}
+
+void RequestDeadline::Watch() {
+  // Checked a few times per limit: a connection lives at most a quarter of
+  // the limit past its deadline.
+  const auto period = std::max(limit_ / 4, std::chrono::milliseconds(10));
+  std::unique_lock lock(mutex_);
+  while (!wake_.wait_for(lock, period, [this] { return stop_; })) {
+    const auto now = std::chrono::steady_clock::now();
+    for (Watched& w : watched_) {
+      if (!w.waiting || now < w.deadline) continue;
+      // The descriptor stays libmicrohttpd's: shutting it down makes its
+      // loop see the end of the connection and close it as usual.
+      ::shutdown(w.fd, SHUT_RDWR);
+      w.waiting = false;
+    }
+  }
+}
+
+void RaiseOpenFileLimit(unsigned long needed) {
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur >= needed) return;
+  files.rlim_cur = std::min<rlim_t>(needed, files.rlim_max);
+  ::setrlimit(RLIMIT_NOFILE, &files);
+}
+
+}  // namespace qk::host

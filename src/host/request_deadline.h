@@ -1,0 +1,58 @@
+// serve's guard against slow clients: a connection gets a fixed time to
+// deliver a whole request (headers and body), however it trickles in, and
+// then again for the next request after each answer. A connection still
+// short of its request when the time is up is shut down.
+//
+// libmicrohttpd's own timeout counts idle time only, so a client sending a
+// byte a second would otherwise hold its connection for as long as it likes.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <list>
+#include <mutex>
+#include <thread>
+
+struct MHD_Connection;
+
+namespace qk::host {
+
+class RequestDeadline {
+ public:
+  explicit RequestDeadline(std::chrono::milliseconds limit);
+  ~RequestDeadline();  // stops the watch; call after the server has stopped
+  RequestDeadline(const RequestDeadline&) = delete;
+  RequestDeadline& operator=(const RequestDeadline&) = delete;
+
+  // libmicrohttpd's connection notifications (MHD_OPTION_NOTIFY_CONNECTION):
+  // a connection starts its clock when it opens and leaves the watch when it
+  // closes. `socket_context` is the connection's own slot.
+  void Opened(MHD_Connection* connection, void** socket_context);
+  void Closed(void** socket_context);
+  // The whole request has arrived: its clock stops while it is answered.
+  void RequestComplete(MHD_Connection* connection);
+  // The answer is done: the clock starts for the next request.
+  void AnswerDone(MHD_Connection* connection);
+
+ private:
+  struct Watched {
+    int fd;
+    std::chrono::steady_clock::time_point deadline;
+    bool waiting;  // for a request (the clock runs)
+  };
+  Watched* Find(MHD_Connection* connection);
+  void Watch();
+
+  const std::chrono::milliseconds limit_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool stop_ = false;
+  std::list<Watched> watched_;
+  std::thread thread_;
+};
+
+// Raises the soft limit of open files towards `needed` (as far as the hard
+// limit allows), so that the connection limit is not cut short by it.
+void RaiseOpenFileLimit(unsigned long needed);
+
+}  // namespace qk::host
