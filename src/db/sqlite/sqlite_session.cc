@@ -3,8 +3,10 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -18,6 +20,21 @@ namespace qk::db::sqlite {
 namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
+
+// Puts the file in WAL mode (files are made so, and keep it). While another
+// process closes its last connection to the file it holds the file's lock to
+// checkpoint, and SQLite answers a new connection's first read with "database
+// is locked" at once instead of waiting: such a login waits here, within the
+// busy timeout, instead of failing while a neighbour instance stops.
+void EnsureWalMode(sqlite3* db) {
+  constexpr auto kPause = std::chrono::milliseconds(5);
+  for (auto waited = std::chrono::milliseconds(0);; waited += kPause) {
+    const int rc = sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return;
+    if ((rc & 0xff) != SQLITE_BUSY || waited.count() >= kBusyTimeoutMs) ThrowSqliteError(db, rc);
+    std::this_thread::sleep_for(kPause);
+  }
+}
 constexpr size_t kMaxCachedStatements = 128;
 
 // The state that a session and its queries share; a query outliving its
@@ -346,7 +363,7 @@ class SqliteSession : public Session {
       if (rc != SQLITE_OK) ThrowSqliteError(db, rc);
       sqlite3_extended_result_codes(db, 1);
       sqlite3_busy_timeout(db, kBusyTimeoutMs);
-      conn_->Exec("PRAGMA journal_mode=WAL");
+      EnsureWalMode(db);
       conn_->Exec("PRAGMA case_sensitive_like=ON");  // LIKE compares as Oracle does
       RegisterOracleFunctions(db);
       const ServerExtensions& ext = GetServerExtensions();
