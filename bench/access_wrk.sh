@@ -12,20 +12,14 @@ secs=${2:-10}
 conns=8
 threads=2
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/wrk_common.sh"
+bench_work
 
 mkdir "$work/open" "$work/callers"
 "$build/ecommerce_qk" demo-erp "$work/erp.db" --password bench-pass >/dev/null
 for dir in open callers; do
   cp "$build/ecommerce_qk" "$work/$dir/"
-  printf '[BANCO]\r\nSERVIDOR=sqlite:../erp.db\r\nUSUARIO=ECOMMERCE\r\nSENHA=bench-pass\r\n' \
-    >"$work/$dir/Arquivo_Dados_Banco.ini"
+  startup_file "$work/$dir" sqlite:../erp.db
 done
 printf '[SERVICO]\r\nUSUARIOS=callers.txt\r\n' >>"$work/callers/Arquivo_Dados_Banco.ini"
 echo 'bench-caller-pass' | "$work/callers/ecommerce_qk" caller add bench 2>/dev/null
@@ -33,37 +27,21 @@ openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 
   -subj /CN=127.0.0.1 -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
 export QK_AUTHORIZATION="Basic $(printf 'bench:bench-caller-pass' | base64)"
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-wait_port() {
-  for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0; sleep 0.05; done
-  echo "nothing listens on $1" >&2; return 1
-}
 
-# Runs wrk against a fresh server in folder $2 with serve's extra arguments;
-# sets $rps.
-measure() {
-  local label=$1 dir=$2 scheme=$3; shift 3
-  local port; port=$(free_port)
-  "$work/$dir/ecommerce_qk" serve --port "$port" --threads "$threads" "$@" 2>/dev/null &
-  local pid=$!
-  pids+=("$pid")
-  wait_port "$port"
-  local out
-  out=$(wrk -t"$threads" -c"$conns" -d"${secs}s" --latency -s "$here/marca_pesquisar.lua" \
-        "$scheme://127.0.0.1:$port/soap/QK_Marca")
-  kill "$pid"; wait "$pid" 2>/dev/null || true
-  local p99 bad
-  rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
-  p99=$(awk '$1=="99%" {print $2}' <<<"$out")
-  bad=$(awk '/QK_BAD_RESPONSES/ {print $2}' <<<"$out")
-  printf '%-28s %10.0f req/s  p99 %-9s %s\n' "$label" "$rps" "$p99" \
-    "${bad:+bad responses: $bad}"
+# serve_in DIR ARGS… PORT: serve from the copy in folder DIR.
+serve_in() {
+  local dir=$1 port=${*: -1}
+  shift
+  set -- "${@:1:$#-1}"
+  exec "$work/$dir/ecommerce_qk" serve --port "$port" --threads "$threads" "$@"
 }
+lua="$here/marca_pesquisar.lua"
 
 echo "wrk ${secs}s, $conns connections, $threads server threads, $(nproc) cores"
-measure "open" open http; open=$rps
-measure "caller (Basic)" callers http; basic=$rps
-measure "caller over TLS" callers https --tls-cert "$work/cert.pem" --tls-key "$work/key.pem"
+measure "open" "$lua" serve_in open; open=$rps
+measure "caller (Basic)" "$lua" serve_in callers; basic=$rps
+scheme=https measure "caller over TLS" "$lua" serve_in callers --tls-cert "$work/cert.pem" \
+  --tls-key "$work/key.pem"
 tls=$rps
 python3 - "$open" "$basic" "$tls" <<'PY'
 import sys

@@ -14,13 +14,7 @@ conns=8
 threads=2
 . "$here/wrk_common.sh"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+bench_work
 
 # One folder per path: the start-up file is read beside the executable.
 mkdir "$work/sqlite" "$work/oracle"
@@ -28,10 +22,8 @@ cp "$build/ecommerce_qk" "$work/sqlite/"
 cp "$build/ecommerce_qk" "$work/oracle/"
 "$work/sqlite/ecommerce_qk" demo-erp "$work/sqlite/erp.db" --password bench-pass >/dev/null
 cp "$work/sqlite/erp.db" "$work/oracle/erp.db"
-printf '[BANCO]\r\nSERVIDOR=sqlite:erp.db\r\nUSUARIO=ECOMMERCE\r\nSENHA=bench-pass\r\n' \
-  >"$work/sqlite/Arquivo_Dados_Banco.ini"
-printf '[BANCO]\r\nSERVIDOR=%s\r\nUSUARIO=ECOMMERCE\r\nSENHA=bench-pass\r\n' \
-  "$work/oracle/erp.db" >"$work/oracle/Arquivo_Dados_Banco.ini"
+startup_file "$work/sqlite" sqlite:erp.db
+startup_file "$work/oracle" "$work/oracle/erp.db"
 
 embedded() { exec "$work/sqlite/ecommerce_qk" serve --port "$1" --threads "$threads"; }
 oracle() {

@@ -11,21 +11,13 @@ secs=${2:-10}
 conns=8
 threads=2
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/wrk_common.sh"
+bench_work
 
 # The start-up file is read beside the executable: run a copy in its own folder.
 cp "$build/ecommerce_qk" "$work/"
 "$work/ecommerce_qk" demo-erp "$work/erp.db" --password bench-pass >/dev/null
-printf '[BANCO]\r\nSERVIDOR=sqlite:erp.db\r\nUSUARIO=ECOMMERCE\r\nSENHA=bench-pass\r\n' \
-  >"$work/Arquivo_Dados_Banco.ini"
-
-. "$here/wrk_common.sh"
+startup_file "$work" sqlite:erp.db
 
 serve() { exec "$work/ecommerce_qk" serve --port "$2" --threads "$threads" $1; }
 reuse()   { serve "" "$1"; }

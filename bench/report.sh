@@ -25,19 +25,9 @@ secs=${QK_BENCH_SECONDS:-10}
 threads=2
 conn_counts=(8 64 256)
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/wrk_common.sh"
+bench_work
 
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
-wait_port() {
-  for _ in $(seq 200); do (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null && return 0; sleep 0.05; done
-  echo "nothing listens on $1" >&2; return 1
-}
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 
 # One start-up file and demo ERP per build: the executable reads its start-up
@@ -46,8 +36,7 @@ setup_build() {  # NAME BUILD_DIR
   mkdir -p "$work/$1"
   cp "$2/ecommerce_qk" "$work/$1/"
   ln -sf "$work/erp.db" "$work/$1/erp.db"
-  printf '[BANCO]\r\nSERVIDOR=sqlite:erp.db\r\nUSUARIO=ECOMMERCE\r\nSENHA=bench-pass\r\n' \
-    >"$work/$1/Arquivo_Dados_Banco.ini"
+  startup_file "$work/$1" sqlite:erp.db
 }
 "$build/ecommerce_qk" demo-erp "$work/erp.db" --password bench-pass >/dev/null 2>&1
 setup_build after "$build"

@@ -14,22 +14,16 @@ slow_conns=${3:-1200}
 wrk_secs=$((slow_secs - 20))
 ((wrk_secs >= 10)) || wrk_secs=10
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; wait "$p" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$here/wrk_common.sh"
+bench_work
 
 cp "$build/ecommerce_qk" "$work/"
 "$work/ecommerce_qk" demo-erp "$work/erp.db" --password bench-pass >/dev/null
-printf '[BANCO]\r\nSERVIDOR=sqlite:erp.db\r\nUSUARIO=ECOMMERCE\r\nSENHA=bench-pass\r\n' \
-  >"$work/Arquivo_Dados_Banco.ini"
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+startup_file "$work" sqlite:erp.db
+port=$(free_port)
 "$work/ecommerce_qk" serve --port "$port" --threads 2 2>/dev/null &
 pids+=($!)
-for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break; sleep 0.05; done
+wait_port "$port"
 
 # Sets p50, p99 and rps from one wrk run of $1 seconds.
 measure() {
