@@ -14,7 +14,6 @@
 #include "config/parametros_iniciais.h"
 #include "host/access_control.h"
 #include "host/callers.h"
-#include "host/file_snapshot.h"
 
 namespace qk::host {
 namespace {
@@ -77,8 +76,10 @@ std::string ReadNewPassword(int fd, const std::string& name) {
 // The callers file that the start-up file names.
 std::string CallersPath(const std::string& exe_dir) {
   const std::string ini = config::JoinPath(exe_dir, kArquivoDadosBanco);
-  if (!StatFile(ini)) throw std::runtime_error("there is no start-up file " + ini);
-  const AccessSettings settings = ParseAccessSettings(ReadWholeFile(ini), exe_dir);
+  if (!config::FileSystem::Default().FileExists(ini))
+    throw std::runtime_error("there is no start-up file " + ini);
+  const AccessSettings settings =
+      ParseAccessSettings(config::FileSystem::Default().ReadFile(ini), exe_dir);
   if (settings.callers_file.empty())
     throw std::runtime_error(ini +
                              " names no callers file: add USUARIOS=callers.txt to its "
@@ -104,7 +105,8 @@ class WriterLock {
 };
 
 CallersFile Load(const std::string& path) {
-  return StatFile(path) ? CallersFile::Parse(ReadWholeFile(path), path) : CallersFile();
+  const config::FileSystem& fs = config::FileSystem::Default();
+  return fs.FileExists(path) ? CallersFile::Parse(fs.ReadFile(path), path) : CallersFile();
 }
 
 }  // namespace

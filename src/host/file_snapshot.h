@@ -1,11 +1,8 @@
 // A file read and parsed once, and again only when it changes on disk, so
 // that the hot path pays one stat(2) instead of reading and parsing: a change
-// still takes effect on the next call. A change is told by the file's
-// device, inode, size and modification and change times (nanoseconds), so a
-// file replaced by rename is seen at once.
+// still takes effect on the next call. Versions are told apart as the
+// process's file cache tells them (config/file_cache.h).
 #pragma once
-
-#include <sys/stat.h>
 
 #include <functional>
 #include <memory>
@@ -13,24 +10,10 @@
 #include <optional>
 #include <string>
 
+#include "config/file_cache.h"
+#include "config/file_system.h"
+
 namespace qk::host {
-
-// What stat(2) tells about a file's version; all zero for a missing file.
-struct FileVersion {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  timespec modified{};
-  timespec changed{};
-  bool operator==(const FileVersion& o) const;
-};
-
-// The version of the file at `path`; nullopt when there is none. Throws
-// std::runtime_error naming the file when it cannot be looked at.
-std::optional<FileVersion> StatFile(const std::string& path);
-
-// The whole file; throws std::runtime_error naming the file and the reason.
-std::string ReadWholeFile(const std::string& path);
 
 // One parsed file, shared by the threads of the server. `T` is what the
 // parser makes of the file's text (nullopt: the file does not exist); it is
@@ -46,18 +29,29 @@ class FileSnapshot {
   // throws is passed on, and nothing is kept, so a broken file fails every
   // call until it is mended.
   std::shared_ptr<const T> Get(const std::string& path) {
-    const std::optional<FileVersion> version = StatFile(path);
+    // The text comes from the process's file cache, which the start-up
+    // parameters read too: one read per version of a file, and the same
+    // rule for telling versions apart (edits in one clock tick included).
+    const config::FileSystem& fs = config::FileSystem::Default();
+    const std::optional<config::FileStamp> stamp = fs.Stamp(path);
+    const std::shared_ptr<const std::string> text =
+        stamp ? config::FileCache::Shared().Read(fs, path, *stamp) : nullptr;
     {
       std::lock_guard<std::mutex> lock(mu_);
-      if (current_ && path == path_ && version == version_) return current_;
+      // A text read anew (the cache re-reads a file changed within the last
+      // second) that says the same keeps what was parsed from it.
+      if (current_ && path == path_ && (text == text_ || (text && text_ && *text == *text_))) {
+        text_ = text;
+        return current_;
+      }
     }
     // Parsed outside the lock: two threads may both parse a fresh version,
     // which costs a little and is harmless.
     std::shared_ptr<const T> parsed =
-        parse_(version ? std::optional<std::string>(ReadWholeFile(path)) : std::nullopt);
+        parse_(text ? std::optional<std::string>(*text) : std::nullopt);
     std::lock_guard<std::mutex> lock(mu_);
     path_ = path;
-    version_ = version;
+    text_ = text;
     current_ = parsed;
     return parsed;
   }
@@ -66,7 +60,7 @@ class FileSnapshot {
   const Parser parse_;
   std::mutex mu_;
   std::string path_;
-  std::optional<FileVersion> version_;
+  std::shared_ptr<const std::string> text_;  // the version current_ was parsed from
   std::shared_ptr<const T> current_;
 };
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "host/file_snapshot.h"
+#include "config/file_system.h"
 
 namespace qk::host {
 namespace {
@@ -27,8 +27,8 @@ std::string OpenSslReason() {
 TlsFiles LoadTlsFiles(const std::string& cert_path, const std::string& key_path,
                       std::string* warning) {
   TlsFiles files;
-  files.cert_pem = ReadWholeFile(cert_path);
-  files.key_pem = ReadWholeFile(key_path);
+  files.cert_pem = config::FileSystem::Default().ReadFile(cert_path);
+  files.key_pem = config::FileSystem::Default().ReadFile(key_path);
   ERR_clear_error();
 
   std::unique_ptr<BIO, decltype(&BIO_free)> cert_bio(
