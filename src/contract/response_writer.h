@@ -3,6 +3,7 @@
 // strings, nil objects and empty arrays left out.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,10 @@ std::string write_fault(std::string_view message);
 
 // Wire text of scalars.
 std::string format_wire_double(double v);
+// Room for the wire text of any number.
+inline constexpr size_t kWireNumberSize = 32;
+// The same text written into `buf` (or a literal): no allocation.
+std::string_view format_wire_double(double v, char (&buf)[kWireNumberSize]);
 // Escapes markup, both quotes and CR, drops the characters XML cannot carry
 // and replaces each sequence that is not UTF-8 by U+FFFD: fit for element
 // text, attribute values and HTML alike, whatever bytes the text holds.

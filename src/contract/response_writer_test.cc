@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <random>
 #include <string>
 
+#include "base/utf8.h"
 #include "contract/date_time.h"
 #include "contract/status_wire.h"
 #include "contract/testing/scoped_time_zone.h"
@@ -79,6 +82,90 @@ TEST(ResponseWriter, RepairsTextThatIsNotUtf8) {
     std::string out;
     append_xml_escaped(out, text);
     EXPECT_EQ(out, written) << text;
+  }
+}
+
+// The escaping rules applied one character at a time.
+std::string EscapedOneByOne(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (static_cast<unsigned char>(c) >= 0x80) {
+      const size_t n = utf8_sequence_length(text, i);
+      if (n == 0) {
+        out += kReplacementCharacter;
+        i += utf8_bad_sequence_length(text, i);
+        continue;
+      }
+      const std::string_view seq = text.substr(i, n);
+      if (seq != "\xEF\xBF\xBE" && seq != "\xEF\xBF\xBF") out += seq;
+      i += n;
+      continue;
+    }
+    ++i;
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      case '\'':
+        out += "&#39;";
+        break;
+      case '\r':
+        out += "&#13;";
+        break;
+      default:
+        if (c == '\t' || c == '\n' || static_cast<unsigned char>(c) >= 0x20) out += c;
+    }
+  }
+  return out;
+}
+
+// Texts are copied in runs: every mix of plain text, markup, control
+// characters, good and bad UTF-8, at every position, gives what the rules
+// give one character at a time.
+TEST(ResponseWriter, EscapesRunsAsOneCharacterAtATime) {
+  const std::string_view pieces[] = {"abc",
+                                     " ",
+                                     "&",
+                                     "<",
+                                     ">",
+                                     "\"",
+                                     "'",
+                                     "\r",
+                                     "\n",
+                                     "\t",
+                                     "\x01",
+                                     "\x7F",
+                                     "\xC3\xA9",
+                                     "\xE2\x82\xAC",
+                                     "\xF0\x9F\x98\x80",
+                                     "\xEF\xBF\xBE",
+                                     "\xEF\xBF\xBF",
+                                     "\xEF\xBF\xBD",
+                                     "\xC3",
+                                     "\x80",
+                                     "\xE2\x82",
+                                     "\xED\xA0\x80",
+                                     "\xC0\xAF",
+                                     "\xF4\x90\x80\x80"};
+  std::mt19937 random(13);
+  std::uniform_int_distribution<size_t> pick(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<int> length(0, 40);
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    for (int n = length(random); n > 0; --n) text += pieces[pick(random)];
+    std::string out = "x";
+    append_xml_escaped(out, text);
+    ASSERT_EQ(out, "x" + EscapedOneByOne(text)) << i;
   }
 }
 

@@ -43,16 +43,23 @@ struct EnumOrdinal {
   friend bool operator==(EnumOrdinal, EnumOrdinal) = default;
 };
 
-// A scalar value as read from a request or from a property.
+// A scalar value as read from a request.
 using Scalar = std::variant<int32_t, double, std::string, bool, DateTime, EnumOrdinal>;
 
 struct Property {
   const char* name = "";
+  // "<name>" and "</name>", as the response writer writes them.
+  std::string open_tag;
+  std::string close_tag;
   Kind kind = Kind::Int;
   const WireClass* (*cls)() = nullptr;    // Object, Array: the (element) class
   const EnumType* (*enumeration)() = nullptr;  // Enum
-  // Scalars and enums: the value of the property of `obj`.
-  std::function<Scalar(const void* obj)> scalar;
+  // Scalars and enums: the address of the property's member in `obj`, read
+  // in place (an int32_t, double, std::string, bool or DateTime as `kind`
+  // says; an enum through `ordinal`).
+  std::function<const void*(const void* obj)> member;
+  // Enum: the ordinal of the value at an address from `member`.
+  int (*ordinal)(const void* value) = nullptr;
   // Object: the object, or nullptr when nil.
   std::function<const void*(const void* obj)> object;
   // Array: element count and element i.
@@ -84,6 +91,10 @@ template <class T> struct is_optional<std::optional<T>> : std::true_type { using
 
 template <class T> const WireClass* class_ptr() { return &wire_of<T>(); }
 template <class E> const EnumType* enum_ptr() { return &enum_of<E>(); }
+template <class E>
+int ordinal_of(const void* value) {
+  return static_cast<int>(*static_cast<const E*>(value));
+}
 
 }  // namespace wire_detail
 
@@ -91,6 +102,8 @@ template <class C, class M>
 Property make_property(const char* name, M C::*member) {
   Property p;
   p.name = name;
+  p.open_tag = std::string("<") + name + ">";
+  p.close_tag = std::string("</") + name + ">";
   if constexpr (std::is_same_v<M, int32_t> || std::is_same_v<M, double> ||
                 std::is_same_v<M, std::string> || std::is_same_v<M, bool> ||
                 std::is_same_v<M, DateTime>) {
@@ -99,13 +112,16 @@ Property make_property(const char* name, M C::*member) {
     else if constexpr (std::is_same_v<M, std::string>) p.kind = Kind::String;
     else if constexpr (std::is_same_v<M, bool>) p.kind = Kind::Boolean;
     else p.kind = Kind::DateTime;
-    p.scalar = [member](const void* o) -> Scalar { return static_cast<const C*>(o)->*member; };
+    p.member = [member](const void* o) -> const void* {
+      return &(static_cast<const C*>(o)->*member);
+    };
   } else if constexpr (std::is_enum_v<M>) {
     p.kind = Kind::Enum;
     p.enumeration = &wire_detail::enum_ptr<M>;
-    p.scalar = [member](const void* o) -> Scalar {
-      return EnumOrdinal{static_cast<int>(static_cast<const C*>(o)->*member)};
+    p.member = [member](const void* o) -> const void* {
+      return &(static_cast<const C*>(o)->*member);
     };
+    p.ordinal = &wire_detail::ordinal_of<M>;
   } else if constexpr (wire_detail::is_vector<M>::value) {
     using E = typename wire_detail::is_vector<M>::elem;
     p.kind = Kind::Array;

@@ -33,9 +33,11 @@ TEST(WireDouble, WritesWhatPrintfsGeneralFormatWrites) {
   std::uniform_int_distribution<int> cents(-10000000, 10000000);
   std::uniform_real_distribution<double> unit(-1, 1);
   std::uniform_int_distribution<int> exponent(-320, 308);
-  for (int i = 0; i < 40000; ++i) {
+  std::uniform_int_distribution<int> places(0, 18);
+  std::uniform_int_distribution<int64_t> digits(1, 999999);
+  for (int i = 0; i < 60000; ++i) {
     double v;
-    switch (i % 4) {
+    switch (i % 6) {
       case 0:
         v = cents(random) / 100.0;
         break;
@@ -44,6 +46,12 @@ TEST(WireDouble, WritesWhatPrintfsGeneralFormatWrites) {
         break;
       case 2:
         v = unit(random) * std::pow(10.0, exponent(random));
+        break;
+      case 3:  // whole numbers around the switch to an exponent (1E15)
+        v = std::round(unit(random) * std::pow(10.0, places(random)));
+        break;
+      case 4:  // a few digits around the switch to an exponent (1E-4) and beyond
+        v = static_cast<double>(digits(random)) / std::pow(10.0, places(random) + 2);
         break;
       default: {
         const uint64_t bits = random();
