@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "contract/response_writer.h"
@@ -82,12 +83,12 @@ class Instrucao {
 class Linha {
  public:
   explicit Linha(const db::Query& query) : query_(query) {}
-  int32_t Inteiro(const std::string& coluna) const {
+  int32_t Inteiro(std::string_view coluna) const {
     return static_cast<int32_t>(query_.AsInteger(coluna));
   }
-  double Numero(const std::string& coluna) const { return query_.AsFloat(coluna); }
-  std::string Texto(const std::string& coluna) const { return query_.AsString(coluna); }
-  bool Nulo(const std::string& coluna) const { return query_.IsNull(coluna); }
+  double Numero(std::string_view coluna) const { return query_.AsFloat(coluna); }
+  std::string Texto(std::string_view coluna) const { return query_.AsString(coluna); }
+  bool Nulo(std::string_view coluna) const { return query_.IsNull(coluna); }
   const db::Query& Query() const { return query_; }
 
  private:

@@ -142,23 +142,46 @@ void Query::DescribeOnly(const std::string&, const std::map<std::string, Bind>&)
 void Query::Close() {
   result_ = ResultSet{};
   column_index_.clear();
+  lookups_.clear();
+  next_lookup_ = 0;
   index_.clear();
   index_field_.clear();
   row_ = 0;
   active_ = false;
 }
 
-size_t Query::ColumnIndex(const std::string& field) const {
+size_t Query::ColumnIndex(std::string_view field) const {
+  constexpr size_t kMaxLookups = 256;
+  size_t i = next_lookup_;
+  // The first field of the next row.
+  if (i == lookups_.size() && i > 0 && lookups_[0].field == field) i = 0;
+  if (i < lookups_.size() && lookups_[i].field == field) {
+    next_lookup_ = i + 1;
+    return lookups_[i].column;
+  }
+  const size_t column = LookUpColumn(field);
+  if (i < lookups_.size()) {  // this row reads other fields: learn them
+    lookups_[i].field.assign(field);
+    lookups_[i].column = column;
+    next_lookup_ = i + 1;
+  } else if (i < kMaxLookups) {
+    lookups_.push_back({std::string(field), column});
+    next_lookup_ = i + 1;
+  }
+  return column;
+}
+
+size_t Query::LookUpColumn(std::string_view field) const {
   auto it = column_index_.find(field);
-  if (it == column_index_.end()) it = column_index_.find(upper_ascii(field));
+  if (it == column_index_.end()) it = column_index_.find(upper_ascii(std::string(field)));
   if (it == column_index_.end()) {
     if (result_.any_field && !result_.columns.empty()) return result_.columns.size() - 1;
-    throw Exception("Field '" + field + "' not found");
+    throw Exception("Field '" + std::string(field) + "' not found");
   }
   return it->second;
 }
 
-const Value& Query::FieldValue(const std::string& field) const {
+const Value& Query::FieldValue(std::string_view field) const {
   const size_t col = ColumnIndex(field);
   if (Eof()) return null_value();
   return result_.rows[row_][col];
@@ -169,15 +192,15 @@ const Value& Query::FirstFieldValue() const {
   return result_.rows[row_][0];
 }
 
-bool Query::IsNull(const std::string& field) const { return is_null(FieldValue(field)); }
-int64_t Query::AsInteger(const std::string& field) const {
+bool Query::IsNull(std::string_view field) const { return is_null(FieldValue(field)); }
+int64_t Query::AsInteger(std::string_view field) const {
   return value_as_integer(FieldValue(field));
 }
-double Query::AsFloat(const std::string& field) const { return value_as_double(FieldValue(field)); }
-std::string Query::AsString(const std::string& field) const {
+double Query::AsFloat(std::string_view field) const { return value_as_double(FieldValue(field)); }
+std::string Query::AsString(std::string_view field) const {
   return value_as_string(FieldValue(field));
 }
-DateTime Query::AsDateTime(const std::string& field) const {
+DateTime Query::AsDateTime(std::string_view field) const {
   return value_as_datetime(FieldValue(field));
 }
 

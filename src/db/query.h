@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -94,12 +95,12 @@ class Query {
 
   // Fields of the current row by name (without regard to case). An unknown
   // field raises a plain Exception "Field 'X' not found".
-  bool IsNull(const std::string& field) const;
-  int64_t AsInteger(const std::string& field) const;
-  double AsFloat(const std::string& field) const;
-  std::string AsString(const std::string& field) const;
-  DateTime AsDateTime(const std::string& field) const;
-  const Value& FieldValue(const std::string& field) const;
+  bool IsNull(std::string_view field) const;
+  int64_t AsInteger(std::string_view field) const;
+  double AsFloat(std::string_view field) const;
+  std::string AsString(std::string_view field) const;
+  DateTime AsDateTime(std::string_view field) const;
+  const Value& FieldValue(std::string_view field) const;
   const Value& FirstFieldValue() const;  // first column of the current row
   const ResultSet& Result() const { return result_; }
 
@@ -125,12 +126,27 @@ class Query {
 
  private:
   void SetBind(const std::string& name, Value v, BindDirection dir = BindDirection::In);
-  size_t ColumnIndex(const std::string& field) const;
+  size_t ColumnIndex(std::string_view field) const;
+  size_t LookUpColumn(std::string_view field) const;
+  // Column names are looked up as they are given, without a copy.
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
 
   std::vector<std::string> lines_;
   std::map<std::string, Bind> binds_;  // upper-case names
   ResultSet result_;
-  std::unordered_map<std::string, size_t> column_index_;
+  std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> column_index_;
+  // The fields looked up by name, in the order they were asked for: rows are
+  // read field by field in the same order row after row, so the lookups of
+  // one row answer those of the next with one comparison each.
+  struct Lookup {
+    std::string field;
+    size_t column;
+  };
+  mutable std::vector<Lookup> lookups_;
+  mutable size_t next_lookup_ = 0;
   size_t row_ = 0;
   int64_t rows_affected_ = 0;
   bool active_ = false;

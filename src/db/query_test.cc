@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+#include <vector>
+
 #include "db/ora_error.h"
 #include "status/exceptions.h"
 
@@ -74,6 +78,34 @@ TEST(Query, NullDefaultsAndConversions) {
     ADD_FAILURE();
   } catch (const Exception& e) {
     EXPECT_STREQ(e.what(), "Field 'NOPE' not found");
+  }
+}
+
+// Rows are read by name in whatever order each row asks: the same order row
+// after row, another order on some rows, names in lower case, a name read
+// twice; and a query opened again on other columns reads those.
+TEST(Query, FieldsByNameInAnyOrderRowAfterRow) {
+  RecordingQuery q;
+  q.answer.columns = {"A", "B", "C", "A"};  // the first of a name wins
+  for (int64_t r = 0; r < 6; ++r) {
+    q.answer.rows.push_back({Value{r}, Value{10 + r}, Value{20 + r}, Value{99}});
+  }
+  const std::vector<std::vector<std::string>> orders = {
+      {"A", "B", "C"}, {"A", "B", "C"}, {"C", "a", "B", "b"},
+      {"A", "B", "C"}, {"B"},           {"A", "B", "C", "A"}};
+  for (int round = 0; round < 2; ++round) {
+    q.Open();
+    const int64_t shift = round == 0 ? 0 : 1;  // round 1: B and C swapped places
+    for (size_t r = 0; r < orders.size(); ++r, q.Next()) {
+      const auto row = static_cast<int64_t>(r);
+      for (const std::string& name : orders[r]) {
+        const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(name[0])));
+        int64_t expected = upper == 'A' ? row : upper == 'B' ? 10 + row : 20 + row;
+        if (shift && upper != 'A') expected = upper == 'B' ? 20 + row : 10 + row;
+        EXPECT_EQ(q.AsInteger(name), expected) << round << " " << r << " " << name;
+      }
+    }
+    q.answer.columns = {"A", "C", "B", "A"};
   }
 }
 
