@@ -138,19 +138,29 @@ void BindValue(sqlite3_stmt* st, int index, const Value& v) {
   }
 }
 
-Value ColumnValue(sqlite3_stmt* st, int col) {
+// Reads column `col` of the current row into `out`, reusing the room of the
+// text it held (rows are read into the same values one after another).
+void ReadColumn(sqlite3_stmt* st, int col, Value& out) {
   switch (sqlite3_column_type(st, col)) {
     case SQLITE_INTEGER:
-      return static_cast<int64_t>(sqlite3_column_int64(st, col));
+      out = static_cast<int64_t>(sqlite3_column_int64(st, col));
+      return;
     case SQLITE_FLOAT:
-      return sqlite3_column_double(st, col);
+      out = sqlite3_column_double(st, col);
+      return;
     case SQLITE_NULL:
-      return Value{};
+      out = Value{};
+      return;
     default: {
       const auto* text = static_cast<const char*>(sqlite3_column_blob(st, col));
-      const int n = sqlite3_column_bytes(st, col);
-      if (n == 0) return Value{};  // Oracle has no empty text
-      return std::string(text, static_cast<size_t>(n));
+      const auto n = static_cast<size_t>(sqlite3_column_bytes(st, col));
+      if (n == 0) {
+        out = Value{};  // Oracle has no empty text
+      } else if (auto* s = std::get_if<std::string>(&out)) {
+        s->assign(text, n);
+      } else {
+        out.emplace<std::string>(text, n);
+      }
     }
   }
 }
@@ -189,9 +199,8 @@ void RunSqlEach(Connection& conn, const std::string& sql, const std::map<std::st
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) ThrowSqliteError(conn.db, rc);
     if (rows) {
-      row.clear();
-      row.reserve(static_cast<size_t>(columns));
-      for (int c = 0; c < columns; ++c) row.push_back(ColumnValue(st, c));
+      row.resize(static_cast<size_t>(columns));  // empty when the sink took it over
+      for (int c = 0; c < columns; ++c) ReadColumn(st, c, row[static_cast<size_t>(c)]);
       (*row_sink)(row);
     }
   }
