@@ -208,6 +208,11 @@ void append_xml_escaped(std::string& out, std::string_view text) {
 
 namespace {
 
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The wire form of a number rounded to 15 digits: its `digits` (no trailing
 // zeros) and its decimal exponent `exp`, placed as printf's "%G" places them
 // (plain from 1E-4 up to 1E15, else with an exponent), the exponent written
@@ -248,11 +253,11 @@ std::string_view format_wire_double(double v, char (&buf)[kWireNumberSize]) {
   if (v == 0) return "0";
   char* out = buf;
   if (v < 0) *out++ = '-';
-  // Rounded to 15 digits here when that is plain to see: from 1E-4 up to
-  // 1E15, |v| times the power of ten that puts its first digit in the
-  // 15th place is exact to 1/16 (a product below 2^50), so unless its
-  // fraction lies near one half it rounds as the exact value does.
-  // printf's rounding, the costly way, is kept for the rest.
+  // Rounded to 15 digits here from 1E-4 up to 1E15: |v| times the power of
+  // ten that puts its first digit in the 15th place, rounded to a whole
+  // number as the exact product rounds (the product's rounding error, which
+  // fma gives exactly, tells on which side of one half it lies). printf's
+  // rounding, the costly way, is kept for the rest and for exact halves.
   static constexpr double kDecades[] = {1e-4, 1e-3, 1e-2, 1e-1, 1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
                                         1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   static constexpr double kScales[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
@@ -262,17 +267,21 @@ std::string_view format_wire_double(double v, char (&buf)[kWireNumberSize]) {
     const auto decade =
         std::upper_bound(std::begin(kDecades), std::end(kDecades), a) - std::begin(kDecades) - 1;
     int exp = static_cast<int>(decade) - 4;
-    const double m = a * kScales[14 - exp];
+    const double scale = kScales[14 - exp];
+    const double m = a * scale;
+    const double error = std::fma(a, scale, -m);  // m + error is a × scale exactly
     const double whole = std::floor(m);
-    const double fraction = m - whole;
-    if (m >= 1e14 && m < 1e15 && std::fabs(fraction - 0.5) > 0.125) {
-      auto n = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1 : 0);
+    const double past_half = (m - whole - 0.5) + error;  // its sign is exact
+    if (m >= 1e14 && m < 1e15 && past_half != 0) {
+      auto n = static_cast<uint64_t>(whole) + (past_half > 0 ? 1 : 0);
       if (n == 1000000000000000) {  // rounded up to the next power of ten
         n /= 10;
         ++exp;
       }
-      char digits[kWireNumberSize];
-      char* d = std::to_chars(digits, digits + sizeof digits, n).ptr;
+      char digits[15];  // n has 15 digits
+      for (int i = 13; i > 0; i -= 2, n /= 100) std::memcpy(digits + i, &kDigitPairs[2 * (n % 100)], 2);
+      digits[0] = static_cast<char>('0' + n);
+      char* d = digits + sizeof digits;
       while (d[-1] == '0') --d;
       const char* end =
           place_digits(std::string_view(digits, static_cast<size_t>(d - digits)), exp, out);
