@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -61,6 +62,18 @@ TEST(WireDouble, WritesWhatPrintfsGeneralFormatWrites) {
     }
     if (v == 0) continue;
     ASSERT_EQ(format_wire_double(v), Reference(v)) << i;
+  }
+}
+
+// Where the form or the rounding changes: exact halves at the 16th digit,
+// the edges of plain writing, the smallest and largest doubles.
+TEST(WireDouble, EdgesOfRoundingAndForm) {
+  for (const double v : {100000000000000.5, 100000000000001.5, 999999999999999.5, 999999999999999.4,
+                         1e15, 1e-4, 0.00009999999999999999, 0.000099999999999999, 1e-5,
+                         123456789012345.0, 0.1, 0.3, 1.0 / 3, 2.0 / 3, 4.35, 5e-324,
+                         std::numeric_limits<double>::min(), std::numeric_limits<double>::max()}) {
+    EXPECT_EQ(format_wire_double(v), Reference(v)) << v;
+    EXPECT_EQ(format_wire_double(-v), Reference(-v)) << v;
   }
 }
 
