@@ -10,6 +10,8 @@
 #
 #   bench/produto_paginacao.sh [BUILD_DIR] [LABEL]
 # QK_BENCH_ERP_DIR: a folder already made by `produto_paginacao_bench create`.
+# QK_BENCH_INSTRUCTIONS=1: then the instructions of one warm call of each,
+# counted by valgrind (callgrind): the same count however loaded the machine.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
@@ -61,3 +63,26 @@ for size in 100 10000; do
     -v z="$base_kb" 'BEGIN { k = x / 1024; printf "%-18s %10.2f %10.2f %7.2f %10d %10d %8.2f %8.2f\n",
              p, a, b, a / b, c, k, c / k, (c - z) / k }'
 done
+
+# A run of two calls less a run of one: a warm call, without start-up and login.
+instructions() {  # COMMAND...: the instructions it executes
+  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+    awk '/refs:/ { gsub(",", "", $NF); print $NF }'
+}
+if [ "${QK_BENCH_INSTRUCTIONS:-0}" = 1 ]; then
+  printf '%-18s %14s %14s %7s\n' page service_Minstr shell_Minstr ratio
+  for size in 100 10000; do
+    de=50001
+    ate=$((de + size - 1))
+    sql=$(shell_sql "$de" "$ate")
+    for n in 1 2; do
+      { echo ".output /dev/null"; for _ in $(seq "$n"); do echo "$sql"; done; } >"$work/q$n.sql"
+    done
+    svc=$(($(instructions "$bench" run "$erp" "$de" "$ate" 2) -
+      $(instructions "$bench" run "$erp" "$de" "$ate" 1)))
+    sh=$(($(instructions sqlite3 "$erp/erp.db" ".read $work/q2.sql") -
+      $(instructions sqlite3 "$erp/erp.db" ".read $work/q1.sql")))
+    awk -v p="$size${label:+ ($label)}" -v a="$svc" -v b="$sh" \
+      'BEGIN { printf "%-18s %14.1f %14.1f %7.2f\n", p, a / 1e6, b / 1e6, a / b }'
+  done
+fi
