@@ -135,6 +135,44 @@ TEST_F(OracleErp, TimestampKeepsItsFraction) {
   EXPECT_EQ(q->AsDateTime("QUANDO"), DateTime::from_civil({2024, 3, 5, 10, 20, 30, 123}));
 }
 
+// Fault 9: rows read a batch per fetch, whether the batch is bounded by its
+// row count or by its buffers (a LONG column's take 64 kB a row), each arrive
+// with their own values: texts, NULLs, numbers, dates, timestamps, CLOBs.
+TEST_F(OracleErp, RowsOfManyFetchesKeepTheirOwnValues) {
+  erp_.Exec(
+      "CREATE TABLE LOTES (ID NUMBER(6), NOME VARCHAR2(20), VALOR NUMBER(12,2), QUANDO DATE,"
+      " MARCA TIMESTAMP, DOC CLOB, OBS LONG);"
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250)"
+      " INSERT INTO LOTES SELECT i, CASE WHEN i % 7 = 0 THEN NULL ELSE 'Nome ' || i END,"
+      " i * 1.25, printf('2024-01-%02d 10:00:%02d', 1 + i % 28, i % 60),"
+      " printf('2024-02-01 08:00:00.%03d', i),"
+      " CASE WHEN i % 5 = 0 THEN NULL ELSE printf('%.*c', i * 40, 'd') END,"
+      " printf('%.*c', i, 'o') FROM n");
+  auto s = Logon();
+  for (const char* columns : {"ID, NOME, VALOR, QUANDO, MARCA, DOC", "ID, OBS"}) {
+    SCOPED_TRACE(columns);
+    auto q = s->CreateQuery();
+    q->Add(std::string("SELECT ") + columns + " FROM LOTES ORDER BY ID");
+    const bool long_column = std::string(columns).find("OBS") != std::string::npos;
+    int i = 0;
+    q->ForEachRow([&] {
+      ++i;
+      ASSERT_EQ(q->AsInteger("ID"), i);
+      if (long_column) {
+        EXPECT_EQ(q->AsString("OBS"), std::string(static_cast<size_t>(i), 'o'));
+        return;
+      }
+      EXPECT_EQ(q->AsString("NOME"), i % 7 ? "Nome " + std::to_string(i) : "");
+      EXPECT_EQ(q->AsFloat("VALOR"), i * 1.25);
+      EXPECT_EQ(q->AsDateTime("QUANDO"),
+                DateTime::from_civil({2024, 1, 1 + i % 28, 10, 0, i % 60}));
+      EXPECT_EQ(q->AsDateTime("MARCA"), DateTime::from_civil({2024, 2, 1, 8, 0, 0, i}));
+      EXPECT_EQ(q->AsString("DOC"), i % 5 ? std::string(static_cast<size_t>(i) * 40, 'd') : "");
+    });
+    EXPECT_EQ(i, 250);
+  }
+}
+
 // Fault 8: a password about to expire logs on, and the request's log line
 // says so.
 TEST_F(OracleErp, LogonWarningReachesTheRequestLog) {
