@@ -244,7 +244,7 @@ TEST_F(OracleErpInjected, SlowCallStopsAtTheTimeout) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
 }
 
-// Fault 9 (QK_OCI_FAIL=OCIStmtFetch2:2:1013,OCIStmtFetch2:5:1013): the
+// Fault 10 (QK_OCI_FAIL=OCIStmtFetch2:2:1013,OCIStmtFetch2:5:1013): the
 // rows of a list arrive a batch per fetch and are written into the answer as
 // they come; a fetch that fails after 200 items were written answers -99
 // without any item, as when the whole result is read before the first item
