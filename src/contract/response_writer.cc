@@ -279,7 +279,8 @@ std::string_view format_wire_double(double v, char (&buf)[kWireNumberSize]) {
         ++exp;
       }
       char digits[15];  // n has 15 digits
-      for (int i = 13; i > 0; i -= 2, n /= 100) std::memcpy(digits + i, &kDigitPairs[2 * (n % 100)], 2);
+      for (int i = 13; i > 0; i -= 2, n /= 100)
+        std::memcpy(digits + i, &kDigitPairs[2 * (n % 100)], 2);
       digits[0] = static_cast<char>('0' + n);
       char* d = digits + sizeof digits;
       while (d[-1] == '0') --d;
