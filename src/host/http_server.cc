@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -189,6 +190,26 @@ struct HttpServer::Callbacks {
     return true;
   }
 
+  static constexpr size_t kSendBlockSize = 64 * 1024;
+
+  // Copies the answer's characters from `pos` for libmicrohttpd; a file that
+  // can no longer be read ends the connection, so the client sees a cut
+  // answer (shorter than its Content-Length) as the failure it is.
+  static ssize_t ReadAnswer(void* cls, uint64_t pos, char* buf, size_t max) {
+    const HttpResponse& response = *static_cast<const HttpResponse*>(cls);
+    const size_t total = response.BodySize();
+    if (pos >= total) return MHD_CONTENT_READER_END_OF_STREAM;
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(max, total - pos));
+    const std::string& body = response.body;
+    const size_t from_body = pos < body.size() ? std::min(n, body.size() - pos) : 0;
+    std::memcpy(buf, body.data() + std::min<size_t>(pos, body.size()), from_body);
+    const size_t offset =
+        static_cast<size_t>(pos) + from_body - std::min<size_t>(pos + from_body, body.size());
+    if (from_body < n && !response.pieces.Read(offset, buf + from_body, n - from_body))
+      return MHD_CONTENT_READER_END_WITH_ERROR;
+    return static_cast<ssize_t>(n);
+  }
+
   static MHD_Result Answer(MHD_Connection* connection, const PendingRequest& pending,
                            const RouteInfo& info, HttpResponse&& answer) {
     // libmicrohttpd sends the body from where it lies and releases it when
@@ -200,7 +221,12 @@ struct HttpServer::Callbacks {
     const auto release = [](void* cls) { delete static_cast<HttpResponse*>(cls); };
     const std::vector<std::string>& pieces = response.pieces.pieces();
     MHD_Response* r = nullptr;
-    if (pieces.empty() || (response.body.empty() && pieces.size() == 1)) {
+    if (response.pieces.spilled()) {
+      // A long answer lies mostly in a file: it is read block by block as
+      // the socket takes it, never whole in memory.
+      r = MHD_create_response_from_callback(response.BodySize(), kSendBlockSize, &ReadAnswer, held,
+                                            release);
+    } else if (pieces.empty() || (response.body.empty() && pieces.size() == 1)) {
       const std::string& whole = pieces.empty() ? response.body : pieces.front();
       r = MHD_create_response_from_buffer_with_free_callback_cls(
           whole.size(), const_cast<char*>(whole.data()), release, held);
@@ -256,7 +282,8 @@ bool HttpServer::Start(std::string* error) {
                    MHD_USE_ERROR_LOG;
   if (found->ai_family == AF_INET6) flags |= MHD_USE_IPv6;
   deadline_ = std::make_unique<RequestDeadline>(std::chrono::seconds(options_.request_deadline_s));
-  RaiseOpenFileLimit(options_.max_connections + 64ul);
+  // A connection may hold a second descriptor: the file of a long answer.
+  RaiseOpenFileLimit(2ul * options_.max_connections + 64ul);
   // Options that only some servers have.
   std::vector<MHD_OptionItem> more;
   if (options_.access) flags |= MHD_ALLOW_SUSPEND_RESUME;
