@@ -56,6 +56,19 @@ bool CopyFile(int out, const SpillFile& in, uint64_t size) {
 
 }  // namespace
 
+ChunkedText& ChunkedText::operator=(ChunkedText&& other) noexcept {
+  if (this != &other) {
+    spill_threshold_ = other.spill_threshold_;
+    pieces_ = std::move(other.pieces_);
+    file_ = std::move(other.file_);
+    tail_ = std::move(other.tail_);
+    size_ = other.size_;
+    memory_only_ = other.memory_only_;
+    other.Clear();
+  }
+  return *this;
+}
+
 void ChunkedText::Append(std::string_view s) {
   if (s.empty()) return;
   if (!spilled() && !memory_only_ && size_ + s.size() > spill_threshold_) Spill();

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "contract/spill_file.h"
@@ -33,8 +34,9 @@ class ChunkedText {
 
   explicit ChunkedText(size_t spill_threshold = kSpillThreshold)
       : spill_threshold_(spill_threshold) {}
-  ChunkedText(ChunkedText&&) = default;
-  ChunkedText& operator=(ChunkedText&&) = default;
+  // A text moved from is left empty.
+  ChunkedText(ChunkedText&& other) noexcept { *this = std::move(other); }
+  ChunkedText& operator=(ChunkedText&& other) noexcept;
 
   // Copies `s` after the text.
   void Append(std::string_view s);
@@ -74,7 +76,7 @@ class ChunkedText {
   void BackToMemory(const std::string& why);
   size_t MemorySize() const { return size_ - static_cast<size_t>(file_.size()) - tail_.size(); }
 
-  size_t spill_threshold_;
+  size_t spill_threshold_ = kSpillThreshold;
   std::vector<std::string> pieces_;
   SpillFile file_;
   std::string tail_;  // after the file; written to it when a piece is full

@@ -136,6 +136,7 @@ TEST(ChunkedText, LongTextGoesToAnUnnamedFile) {
     // Moved along (as an answer is), the file goes with it.
     ChunkedText moved = std::move(text);
     ExpectText(moved, expected, "moved");
+    EXPECT_TRUE(text.empty());
   }
   EXPECT_EQ(OpenDescriptors(), descriptors);
   try {
