@@ -201,11 +201,14 @@ struct HttpServer::Callbacks {
     if (pos >= total) return MHD_CONTENT_READER_END_OF_STREAM;
     const size_t n = static_cast<size_t>(std::min<uint64_t>(max, total - pos));
     const std::string& body = response.body;
-    const size_t from_body = pos < body.size() ? std::min(n, body.size() - pos) : 0;
-    std::memcpy(buf, body.data() + std::min<size_t>(pos, body.size()), from_body);
-    const size_t offset =
-        static_cast<size_t>(pos) + from_body - std::min<size_t>(pos + from_body, body.size());
-    if (from_body < n && !response.pieces.Read(offset, buf + from_body, n - from_body))
+    size_t done = 0;
+    if (pos < body.size()) {
+      done = std::min(n, body.size() - static_cast<size_t>(pos));
+      std::memcpy(buf, body.data() + pos, done);
+    }
+    // Past the body (pos + done >= body.size() whenever done < n): the pieces.
+    if (done < n &&
+        !response.pieces.Read(static_cast<size_t>(pos) + done - body.size(), buf + done, n - done))
       return MHD_CONTENT_READER_END_WITH_ERROR;
     return static_cast<ssize_t>(n);
   }
