@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "config/call_files.h"
 #include "host/access_control.h"
 #include "host/connection_delays.h"
 #include "host/request_log.h"
@@ -34,6 +35,9 @@ struct PendingRequest {
   // is the answer.
   std::optional<HttpResponse> refusal;
   size_t discarded = 0;
+  // The files the request reads (the access check and the operation both
+  // read the start-up file): each one looked at once.
+  config::CallFiles files;
 };
 
 // How far past the limit a body is read (and dropped) before the connection
@@ -70,6 +74,7 @@ struct HttpServer::Callbacks {
       pending = new PendingRequest;
       *con_cls = pending;
     }
+    const config::CallFilesScope files(pending->files);
     if (!pending->admitted && !pending->refusal) {
       // Decided once the headers are in, before any of the body is read.
       if (!Admit(self, connection, url, method, *pending)) return MHD_YES;  // held back
