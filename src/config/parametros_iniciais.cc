@@ -47,11 +47,6 @@ TParametrosIniciais::TParametrosIniciais(std::string exe_dir, const config::File
 }
 
 void TParametrosIniciais::Carregar() {
-  const TListaCampos banco{{FServidor.Tag, &FServidor},
-                           {FUsuario.Tag, &FUsuario},
-                           {FSenha.Tag, &FSenha},
-                           {FTimeout.Tag, &FTimeout}};
-  const TListaCampos servico{{FSpool.Tag, &FSpool}};
   // One stat per call (shared with the call's other readers of the file); the
   // text is read again only when the file changed.
   const std::string path = config::JoinPath(exe_dir_, kArquivoDadosBanco);
@@ -68,6 +63,11 @@ void TParametrosIniciais::Carregar() {
         return;
       }
     }
+    const TListaCampos banco{{FServidor.Tag, &FServidor},
+                             {FUsuario.Tag, &FUsuario},
+                             {FSenha.Tag, &FSenha},
+                             {FTimeout.Tag, &FTimeout}};
+    const TListaCampos servico{{FSpool.Tag, &FSpool}};
     TArquivoIni::LerListaDoTexto(banco, *texto);
     TArquivoIni::LerListaDoTexto(servico, *texto);
     const std::lock_guard<std::mutex> lock(ultima.mutex);
