@@ -97,9 +97,7 @@ AccessControl::AccessControl(Options options)
       }),
       throttle_(options_.throttle) {}
 
-std::shared_ptr<const AccessSettings> AccessControl::Settings() {
-  return settings_.Get(ini_path_);
-}
+std::shared_ptr<const AccessSettings> AccessControl::Settings() { return settings_.Get(ini_path_); }
 
 std::shared_ptr<const CallerTable> AccessControl::Callers(const std::string& path) {
   try {
