@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <sqlite3.h>
 
 #include <cstdio>
 #include <exception>
@@ -202,6 +203,10 @@ CLI::App* AddCallerCommand(CLI::App& app, CallerCommand& command) {
 }  // namespace
 
 int Main(int argc, char** argv) {
+  // SQLite's memory statistics, which nothing reads, would take a process-wide
+  // lock on each of its allocations: serve's threads would queue there. Only
+  // possible before SQLite's first use.
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   // The embedded ERP's server side (logins, functions, procedures) is there
   // for every face that may open an sqlite: database.
   embedded_erp::Install();
