@@ -2,11 +2,11 @@
 
 #include "embedded_erp/install.h"
 
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <exception>
