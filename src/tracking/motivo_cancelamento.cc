@@ -1,93 +1,97 @@
-#include "db/connection.h"
-#include "status/exceptions.h"
-#include "tracking/consulta_pedido.h"
+#include <string>
+
+#include "catalog/consulta_catalogo.h"
 #include "tracking/retornos.h"
 
 namespace qk::tracking {
 namespace {
 
+// FiltroNumero on a statement of the catalogue query pattern.
+void FiltroNumero(catalog::Instrucao& sql, const std::string& linha, const std::string& parametro,
+                  double valor) {
+  sql.Filtro(valor != 0, linha, [&](db::Query& query) { query.SetDouble(parametro, valor); });
+}
+
+// Each statement lists its rows through the catalogue query pattern: no row
+// raises ERequisicaoSemDados, and an answer that is going to be written gets
+// its items as the rows arrive.
+
 // The cancellations of the order: recorded with a web number, or found
 // through the cancelled ERP order.
 void Pedido(TResultadoRetornoMotivoCancelamento& r, double pNumPed, double pNumPedWeb) {
-  ScopedQuery query(*r.conexao());
-  query->Close();
-  query->Clear();
-  query->Add("SELECT NVL(QKNFCAN.NUMPEDRCA,0) AS NUMPEDWEB ");
-  query->Add("      ,QKNFCAN.NUMPED ");
-  query->Add("      ,QKNFCAN.MOTIVO ");
-  query->Add("      ,QKNFCAN.DATACANC ");
-  query->Add("FROM QKNFCAN ");
-  query->Add("WHERE 1=1 ");
-  FiltroNumero(*query, "  AND QKNFCAN.NUMPED = :NUMPED ", "NUMPED", pNumPed);
-  FiltroNumero(*query, "  AND QKNFCAN.NUMPEDRCA = :NUMPEDWEB ", "NUMPEDWEB", pNumPedWeb);
-  query->Add("UNION ");
-  query->Add("SELECT NVL(QKPEDC.NUMPEDRCA,0) AS NUMPEDWEB ");
-  query->Add("      ,QKNFCAN.NUMPED ");
-  query->Add("      ,QKNFCAN.MOTIVO ");
-  query->Add("      ,QKNFCAN.DATACANC ");
-  query->Add("FROM QKPEDC ");
-  query->Add("    ,QKNFCAN ");
-  query->Add("WHERE QKPEDC.NUMPED = QKNFCAN.NUMPED ");
-  query->Add("  AND QKPEDC.CODFILIAL = QKNFCAN.CODFILIAL ");
-  query->Add("  AND QKPEDC.POSICAO = 'C' ");
-  FiltroNumero(*query, "  AND QKPEDC.NUMPED = :NUMPED ", "NUMPED", pNumPed);
-  FiltroNumero(*query, "  AND QKPEDC.NUMPEDRCA = :NUMPEDWEB ", "NUMPEDWEB", pNumPedWeb);
-  query->Open();
-  if (query->IsEmpty()) throw ERequisicaoSemDados();
-  for (query->First(); !query->Eof(); query->Next()) {
-    TRetornoMotivoCancelamento item;
-    item.tipo_retorno = ENumTipoRetorno::Cabecalho;
-    item.numero_pedido_ecommerce = query->AsFloat("NUMPEDWEB");
-    item.numero_pedido_kelvora = query->AsFloat("NUMPED");
-    item.mensagem = query->AsString("MOTIVO");
-    item.data_cancelamento = query->AsDateTime("DATACANC");
-    r.Dados.push_back(std::move(item));
-  }
+  catalog::Consultar(
+      r,
+      [&](catalog::Instrucao& sql) {
+        sql.Linha("SELECT NVL(QKNFCAN.NUMPEDRCA,0) AS NUMPEDWEB ");
+        sql.Linha("      ,QKNFCAN.NUMPED ");
+        sql.Linha("      ,QKNFCAN.MOTIVO ");
+        sql.Linha("      ,QKNFCAN.DATACANC ");
+        sql.Linha("FROM QKNFCAN ");
+        sql.Linha("WHERE 1=1 ");
+        FiltroNumero(sql, "  AND QKNFCAN.NUMPED = :NUMPED ", "NUMPED", pNumPed);
+        FiltroNumero(sql, "  AND QKNFCAN.NUMPEDRCA = :NUMPEDWEB ", "NUMPEDWEB", pNumPedWeb);
+        sql.Linha("UNION ");
+        sql.Linha("SELECT NVL(QKPEDC.NUMPEDRCA,0) AS NUMPEDWEB ");
+        sql.Linha("      ,QKNFCAN.NUMPED ");
+        sql.Linha("      ,QKNFCAN.MOTIVO ");
+        sql.Linha("      ,QKNFCAN.DATACANC ");
+        sql.Linha("FROM QKPEDC ");
+        sql.Linha("    ,QKNFCAN ");
+        sql.Linha("WHERE QKPEDC.NUMPED = QKNFCAN.NUMPED ");
+        sql.Linha("  AND QKPEDC.CODFILIAL = QKNFCAN.CODFILIAL ");
+        sql.Linha("  AND QKPEDC.POSICAO = 'C' ");
+        FiltroNumero(sql, "  AND QKPEDC.NUMPED = :NUMPED ", "NUMPED", pNumPed);
+        FiltroNumero(sql, "  AND QKPEDC.NUMPEDRCA = :NUMPEDWEB ", "NUMPEDWEB", pNumPedWeb);
+      },
+      [](const catalog::Linha& row, TRetornoMotivoCancelamento& item) {
+        item.tipo_retorno = ENumTipoRetorno::Cabecalho;
+        item.numero_pedido_ecommerce = row.Numero("NUMPEDWEB");
+        item.numero_pedido_kelvora = row.Numero("NUMPED");
+        item.mensagem = row.Texto("MOTIVO");
+        item.data_cancelamento = row.Query().AsDateTime("DATACANC");
+      });
 }
 
 void Itens(TResultadoRetornoMotivoCancelamento& r, double pNumPed, double pNumPedWeb) {
-  ScopedQuery query(*r.conexao());
-  query->Close();
-  query->Clear();
-  query->Add("SELECT NVL(QKNFCAN.NUMPEDRCA,0) AS NUMPEDWEB ");
-  query->Add("      ,QKNFCANITEM.NUMPED ");
-  query->Add("      ,QKNFCANITEM.CODPROD ");
-  query->Add("      ,QKNFCANITEM.MOTIVO ");
-  query->Add("      ,QKNFCANITEM.DATACANC ");
-  query->Add("FROM QKNFCAN ");
-  query->Add("    ,QKNFCANITEM ");
-  query->Add("WHERE 1=1 ");
-  query->Add("  AND QKNFCAN.NUMPED = QKNFCANITEM.NUMPED ");
-  FiltroNumero(*query, "  AND QKNFCANITEM.NUMPED = :NUMPED ", "NUMPED", pNumPed);
-  FiltroNumero(*query, "  AND QKNFCAN.NUMPEDRCA = :NUMPEDWEB ", "NUMPEDWEB", pNumPedWeb);
-  query->Add("UNION ");
-  query->Add("SELECT NVL(QKPEDC.NUMPEDRCA,0) AS NUMPEDWEB ");
-  query->Add("      ,QKNFCANITEM.NUMPED ");
-  query->Add("      ,QKNFCANITEM.CODPROD ");
-  query->Add("      ,QKNFCANITEM.MOTIVO ");
-  query->Add("      ,QKNFCANITEM.DATACANC ");
-  query->Add("FROM QKNFCAN ");
-  query->Add("    ,QKNFCANITEM ");
-  query->Add("    ,QKPEDC ");
-  query->Add("WHERE 1=1 ");
-  query->Add("  AND QKNFCAN.NUMPED = QKNFCANITEM.NUMPED ");
-  query->Add("  AND QKPEDC.NUMPED = QKNFCAN.NUMPED");
-  query->Add("  AND QKPEDC.CODFILIAL = QKNFCAN.CODFILIAL");
-  query->Add("  AND QKPEDC.POSICAO = 'C' ");
-  FiltroNumero(*query, "  AND QKNFCANITEM.NUMPED = :NUMPED ", "NUMPED", pNumPed);
-  FiltroNumero(*query, "  AND QKPEDC.NUMPEDRCA = :NUMPEDWEB ", "NUMPEDWEB", pNumPedWeb);
-  query->Open();
-  if (query->IsEmpty()) throw ERequisicaoSemDados();
-  for (query->First(); !query->Eof(); query->Next()) {
-    TRetornoMotivoCancelamento item;
-    item.tipo_retorno = ENumTipoRetorno::Item;
-    item.numero_pedido_ecommerce = query->AsFloat("NUMPEDWEB");
-    item.numero_pedido_kelvora = query->AsFloat("NUMPED");
-    item.codigo_produto = static_cast<int32_t>(query->AsInteger("CODPROD"));
-    item.mensagem = query->AsString("MOTIVO");
-    item.data_cancelamento = query->AsDateTime("DATACANC");
-    r.Dados.push_back(std::move(item));
-  }
+  catalog::Consultar(
+      r,
+      [&](catalog::Instrucao& sql) {
+        sql.Linha("SELECT NVL(QKNFCAN.NUMPEDRCA,0) AS NUMPEDWEB ");
+        sql.Linha("      ,QKNFCANITEM.NUMPED ");
+        sql.Linha("      ,QKNFCANITEM.CODPROD ");
+        sql.Linha("      ,QKNFCANITEM.MOTIVO ");
+        sql.Linha("      ,QKNFCANITEM.DATACANC ");
+        sql.Linha("FROM QKNFCAN ");
+        sql.Linha("    ,QKNFCANITEM ");
+        sql.Linha("WHERE 1=1 ");
+        sql.Linha("  AND QKNFCAN.NUMPED = QKNFCANITEM.NUMPED ");
+        FiltroNumero(sql, "  AND QKNFCANITEM.NUMPED = :NUMPED ", "NUMPED", pNumPed);
+        FiltroNumero(sql, "  AND QKNFCAN.NUMPEDRCA = :NUMPEDWEB ", "NUMPEDWEB", pNumPedWeb);
+        sql.Linha("UNION ");
+        sql.Linha("SELECT NVL(QKPEDC.NUMPEDRCA,0) AS NUMPEDWEB ");
+        sql.Linha("      ,QKNFCANITEM.NUMPED ");
+        sql.Linha("      ,QKNFCANITEM.CODPROD ");
+        sql.Linha("      ,QKNFCANITEM.MOTIVO ");
+        sql.Linha("      ,QKNFCANITEM.DATACANC ");
+        sql.Linha("FROM QKNFCAN ");
+        sql.Linha("    ,QKNFCANITEM ");
+        sql.Linha("    ,QKPEDC ");
+        sql.Linha("WHERE 1=1 ");
+        sql.Linha("  AND QKNFCAN.NUMPED = QKNFCANITEM.NUMPED ");
+        sql.Linha("  AND QKPEDC.NUMPED = QKNFCAN.NUMPED");
+        sql.Linha("  AND QKPEDC.CODFILIAL = QKNFCAN.CODFILIAL");
+        sql.Linha("  AND QKPEDC.POSICAO = 'C' ");
+        FiltroNumero(sql, "  AND QKNFCANITEM.NUMPED = :NUMPED ", "NUMPED", pNumPed);
+        FiltroNumero(sql, "  AND QKPEDC.NUMPEDRCA = :NUMPEDWEB ", "NUMPEDWEB", pNumPedWeb);
+      },
+      [](const catalog::Linha& row, TRetornoMotivoCancelamento& item) {
+        item.tipo_retorno = ENumTipoRetorno::Item;
+        item.numero_pedido_ecommerce = row.Numero("NUMPEDWEB");
+        item.numero_pedido_kelvora = row.Numero("NUMPED");
+        item.codigo_produto = row.Inteiro("CODPROD");
+        item.mensagem = row.Texto("MOTIVO");
+        item.data_cancelamento = row.Query().AsDateTime("DATACANC");
+      });
 }
 
 }  // namespace

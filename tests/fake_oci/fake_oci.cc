@@ -188,6 +188,7 @@ struct Stmt : Handle {
   bool executed = false;
   size_t next_row = 0;
   uint32_t row_count = 0;
+  uint32_t rows_fetched = 0;  // by the last fetch
   const Table* table = nullptr;
   Svc* svc = nullptr;
   std::vector<std::vector<Cell>> rows;  // of the last execute
@@ -303,9 +304,22 @@ std::string Hex(const std::string& bytes) {
   return out;
 }
 
+// The define as seen by row `slot` of an array fetch: its buffers advanced by
+// that many elements.
+DefineH SlotOf(const DefineH& d, size_t slot) {
+  DefineH s;
+  s.value = static_cast<char*>(d.value) + slot * static_cast<size_t>(d.size);
+  s.size = d.size;
+  s.dty = d.dty;
+  s.ind = d.ind ? d.ind + slot : nullptr;
+  s.rlen = d.rlen ? d.rlen + slot : nullptr;
+  s.rcode = d.rcode ? d.rcode + slot : nullptr;
+  return s;
+}
+
 // Writes one cell into a define buffer, as OCI converts it; false when the
 // value was cut to fit.
-bool WriteCell(const Cell& cell, const ColumnDef& col, DefineH& d) {
+bool WriteCell(const Cell& cell, const ColumnDef& col, const DefineH& d) {
   if (d.rcode) *d.rcode = 0;
   if (cell.null) {
     if (d.ind) *d.ind = -1;
@@ -465,6 +479,9 @@ int OCIAttrGet(const void* h, uint32_t type, void* value, uint32_t* sizep, uint3
         return kSuccess;
       case 9:
         *static_cast<uint32_t*>(value) = st->row_count;
+        return kSuccess;
+      case 197:
+        *static_cast<uint32_t*>(value) = st->rows_fetched;
         return kSuccess;
     }
   }
@@ -745,18 +762,22 @@ int OCIStmtFetch2(void* stmtp, void* errhp, uint32_t nrows, uint16_t, int32_t, u
   Stmt* st = As<Stmt>(stmtp, kStmt);
   if (!st) return kInvalid;
   if (st->stmt_type != 1 || !st->executed) return Fail(errhp, 1002, "fetch out of sequence");
-  if (nrows != 1) return Fail(errhp, 24374, "define not done before fetch or execute and fetch");
+  st->rows_fetched = 0;
   if (const int rc = LostConnection(st->svc, errhp); rc != kSuccess) return rc;
-  if (st->next_row >= st->rows.size()) return kNoData;
+  Log("fetch " + std::to_string(nrows));
   bool whole = true;
-  for (size_t c = 0; c < st->table->columns.size(); ++c) {
-    DefineH* d = c < st->defines.size() ? st->defines[c] : nullptr;
-    if (!d) continue;
-    const Cell& cell = st->rows[st->next_row][c];
-    if (cell.null && !d->ind) return Fail(errhp, 1405, "fetched column value is NULL");
-    whole = WriteCell(cell, st->table->columns[c], *d) && whole;
+  // Row `n` of the batch goes to slot `n` of each define array.
+  for (; st->rows_fetched < nrows && st->next_row < st->rows.size(); ++st->rows_fetched) {
+    for (size_t c = 0; c < st->table->columns.size(); ++c) {
+      const DefineH* d = c < st->defines.size() ? st->defines[c] : nullptr;
+      if (!d) continue;
+      const Cell& cell = st->rows[st->next_row][c];
+      if (cell.null && !d->ind) return Fail(errhp, 1405, "fetched column value is NULL");
+      whole = WriteCell(cell, st->table->columns[c], SlotOf(*d, st->rows_fetched)) && whole;
+    }
+    ++st->next_row;
   }
-  ++st->next_row;
+  if (st->rows_fetched < nrows) return kNoData;
   if (!whole) {
     Fail(errhp, 24345, "A Truncation or null fetch error occurred");
     return kSuccessWithInfo;

@@ -11,12 +11,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "catalog/consulta_catalogo.h"
+#include "contract/response_writer.h"
+#include "contract/types/hierarquia.h"
 #include "db/connection.h"
 #include "db/connection_test_fixture.h"
 #include "db/ora_error.h"
 #include "db/session_pool.h"
 #include "host/request_log.h"
 #include "status/exceptions.h"
+#include "status/gerenciador_execao.h"
 
 namespace qk {
 namespace {
@@ -131,6 +135,44 @@ TEST_F(OracleErp, TimestampKeepsItsFraction) {
   EXPECT_EQ(q->AsDateTime("QUANDO"), DateTime::from_civil({2024, 3, 5, 10, 20, 30, 123}));
 }
 
+// Fault 9: rows read a batch per fetch, whether the batch is bounded by its
+// row count or by its buffers (a LONG column's take 64 kB a row), each arrive
+// with their own values: texts, NULLs, numbers, dates, timestamps, CLOBs.
+TEST_F(OracleErp, RowsOfManyFetchesKeepTheirOwnValues) {
+  erp_.Exec(
+      "CREATE TABLE LOTES (ID NUMBER(6), NOME VARCHAR2(20), VALOR NUMBER(12,2), QUANDO DATE,"
+      " MARCA TIMESTAMP, DOC CLOB, OBS LONG);"
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250)"
+      " INSERT INTO LOTES SELECT i, CASE WHEN i % 7 = 0 THEN NULL ELSE 'Nome ' || i END,"
+      " i * 1.25, printf('2024-01-%02d 10:00:%02d', 1 + i % 28, i % 60),"
+      " printf('2024-02-01 08:00:00.%03d', i),"
+      " CASE WHEN i % 5 = 0 THEN NULL ELSE printf('%.*c', i * 40, 'd') END,"
+      " printf('%.*c', i, 'o') FROM n");
+  auto s = Logon();
+  for (const char* columns : {"ID, NOME, VALOR, QUANDO, MARCA, DOC", "ID, OBS"}) {
+    SCOPED_TRACE(columns);
+    auto q = s->CreateQuery();
+    q->Add(std::string("SELECT ") + columns + " FROM LOTES ORDER BY ID");
+    const bool long_column = std::string(columns).find("OBS") != std::string::npos;
+    int i = 0;
+    q->ForEachRow([&] {
+      ++i;
+      ASSERT_EQ(q->AsInteger("ID"), i);
+      if (long_column) {
+        EXPECT_EQ(q->AsString("OBS"), std::string(static_cast<size_t>(i), 'o'));
+        return;
+      }
+      EXPECT_EQ(q->AsString("NOME"), i % 7 ? "Nome " + std::to_string(i) : "");
+      EXPECT_EQ(q->AsFloat("VALOR"), i * 1.25);
+      EXPECT_EQ(q->AsDateTime("QUANDO"),
+                DateTime::from_civil({2024, 1, 1 + i % 28, 10, 0, i % 60}));
+      EXPECT_EQ(q->AsDateTime("MARCA"), DateTime::from_civil({2024, 2, 1, 8, 0, 0, i}));
+      EXPECT_EQ(q->AsString("DOC"), i % 5 ? std::string(static_cast<size_t>(i) * 40, 'd') : "");
+    });
+    EXPECT_EQ(i, 250);
+  }
+}
+
 // Fault 8: a password about to expire logs on, and the request's log line
 // says so.
 TEST_F(OracleErp, LogonWarningReachesTheRequestLog) {
@@ -156,7 +198,7 @@ class OracleErpInjected : public OracleErp {
   }
 };
 
-// Fault 2 (QK_OCI_FAIL=OCIStmtFetch2:3:3113,OCIPing:1:3113): after a
+// Fault 2 (QK_OCI_FAIL=OCIStmtFetch2:2:3113,OCIPing:1:3113): after a
 // database restart the pooled session fails once and leaves the pool; the
 // next call logs on afresh. An idle session is pinged before reuse, and one
 // whose server went away is not reused.
@@ -166,7 +208,7 @@ TEST_F(OracleErpInjected, RestartedDatabaseCostsOneCall) {
     db::SessionLease s = pool->Acquire(Credentials(), erp_.dir(), db::SessionRole::kMain);
     return One(*s, "SELECT 1 AS UM FROM DUAL", "UM");
   };
-  EXPECT_EQ(marca(), "1");  // fetches 1 and 2
+  EXPECT_EQ(marca(), "1");  // fetch 1: the row and the end of the rows
   try {
     marca();
     ADD_FAILURE() << "the restart went unnoticed";
@@ -181,11 +223,12 @@ TEST_F(OracleErpInjected, RestartedDatabaseCostsOneCall) {
   EXPECT_FALSE(idle->Reusable(std::chrono::minutes(5)));  // the first ping: ORA-03113
 }
 
-// Fault 7 (QK_OCI_SLOW=OCIStmtFetch2:3:3000): a call that hangs stops at
+// Fault 7 (QK_OCI_SLOW=OCIStmtFetch2:2:3000): a call that hangs stops at
 // the start-up file's TIMEOUT_SEGUNDOS.
 TEST_F(OracleErpInjected, SlowCallStopsAtTheTimeout) {
   const auto conexao = Login("TIMEOUT_SEGUNDOS=1\r\n");
   const auto start = std::chrono::steady_clock::now();
+  int timed_out = 0;
   for (int i = 0; i < 2; ++i) {
     try {
       ScopedQuery q(*conexao);
@@ -194,9 +237,45 @@ TEST_F(OracleErpInjected, SlowCallStopsAtTheTimeout) {
     } catch (const db::EOraError& e) {
       EXPECT_EQ(e.code(), 3156) << e.what();
       EXPECT_EQ(i, 1);
+      ++timed_out;
     }
   }
+  EXPECT_EQ(timed_out, 1);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(2500));
+}
+
+// Fault 10 (QK_OCI_FAIL=OCIStmtFetch2:2:1013,OCIStmtFetch2:5:1013): the
+// rows of a list arrive a batch per fetch and are written into the answer as
+// they come; a fetch that fails after 200 items were written answers -99
+// without any item, as when the whole result is read before the first item
+// is written (the first failing fetch is that answer's second).
+TEST_F(OracleErpInjected, FetchFailingMidListAnswersWithoutItems) {
+  erp_.Exec(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 250)"
+      " INSERT INTO QKMARCA (CODMARCA, MARCA, ATIVO) SELECT 1000 + i, 'Marca ' || i, 'S' FROM n");
+  const auto answer = [&](bool streamed) {
+    TResultadoMarca r{std::shared_ptr<TConexaoBancoDados>(Login())};
+    if (streamed) write_items_as_read(wire_of<TResultadoMarca>(), &r);
+    try {
+      catalog::Consultar(
+          r,
+          [](catalog::Instrucao& sql) {
+            sql.Linha("SELECT CODMARCA, MARCA FROM QKMARCA ORDER BY CODMARCA");
+          },
+          [](const catalog::Linha& row, TMarca& m) {
+            m.codigo_marca = row.Inteiro("CODMARCA");
+            m.marca = row.Texto("MARCA");
+          });
+    } catch (...) {
+      TGerenciadorExecaoBase(&r.FStatusRetorno).TratarExecao(std::current_exception());
+    }
+    return write_response(wire_of<TResultadoMarca>(), &r);
+  };
+  const std::string whole = answer(false);
+  EXPECT_THAT(whole, HasSubstr("<StatusRetorno><Codigo>-99</Codigo>"));
+  EXPECT_THAT(whole, HasSubstr("ORA-01013"));
+  EXPECT_EQ(whole.find("<item>"), std::string::npos) << whole;
+  EXPECT_EQ(answer(true), whole);
 }
 
 }  // namespace

@@ -60,6 +60,7 @@ constexpr uint32_t kOciAttrParamCount = 18;    // stmt, ub4
 constexpr uint32_t kOciAttrUsername = 22;
 constexpr uint32_t kOciAttrPassword = 23;
 constexpr uint32_t kOciAttrStmtType = 24;   // stmt, ub2
+constexpr uint32_t kOciAttrRowsFetched = 197;  // stmt, ub4 (rows of the last fetch)
 constexpr uint32_t kOciAttrCharSize = 286;  // param, ub2
 constexpr uint32_t kOciAttrCallTimeout = 531;  // svcctx, ub4 milliseconds (18.1+)
 

@@ -1,6 +1,7 @@
 #include "db/oracle/oci_fetch.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "db/ora_error.h"
@@ -16,6 +17,11 @@ constexpr size_t kMaxDefineBytes = 65535;
 // Oracle writes a NUMBER in at most 40 digits, sign, point and exponent.
 constexpr size_t kNumberTextCapacity = 64;
 constexpr size_t kLobChunk = 64 * 1024;
+// Rows per round trip (as many as OCI's usual array size), fewer when their
+// define slots would take more than kFetchBytes (LONG columns take 64 kB a
+// row).
+constexpr size_t kFetchRows = 100;
+constexpr size_t kFetchBytes = 512 * 1024;
 constexpr int kTruncated = 1406;
 constexpr int kTruncatedWarning = 24345;
 
@@ -30,23 +36,50 @@ DateTime FromOciDate(const OciDate& d) {
   return DateTime::from_civil(c);
 }
 
-// One select-list column's define buffer. Never moved once defined: OCI
-// holds the addresses.
+// One select-list column's define arrays, one slot per row of a fetch. Never
+// resized once defined: OCI holds the addresses.
 struct Column {
   enum class Kind { Text, Integer, Number, Real, Date, Timestamp, Clob } kind = Kind::Text;
   std::string name;
-  int64_t integer = 0;
-  double real = 0;
-  OciDate date{};
-  void* descriptor = nullptr;  // LOB locator or OCIDateTime
-  uint32_t descriptor_type = 0;
+  uint32_t descriptor_type = 0;     // LOB locator or OCIDateTime, one per slot
   uint16_t define_type = kSqltChr;  // for text, descriptors and LONG
-  std::vector<char> text;
-  int16_t ind = 0;
-  uint16_t rlen = 0;
-  uint16_t rcode = 0;
+  size_t room = 0;                  // bytes of one text slot
+  std::vector<char> bytes;          // the slots of the kinds held by value
+  std::vector<void*> descriptors;   // the slots of the kinds held by descriptor
+  std::vector<int16_t> ind;
+  std::vector<uint16_t> rlen;
+  std::vector<uint16_t> rcode;
 
-  bool Truncated() const { return ind > 0 || ind == -2 || rcode == kTruncated; }
+  // Bytes of one slot.
+  size_t SlotSize() const {
+    switch (kind) {
+      case Kind::Integer:
+        return sizeof(int64_t);
+      case Kind::Real:
+        return sizeof(double);
+      case Kind::Date:
+        return sizeof(OciDate);
+      case Kind::Timestamp:
+      case Kind::Clob:
+        return sizeof(void*);
+      case Kind::Number:
+      case Kind::Text:
+        break;
+    }
+    return room;
+  }
+  template <typename T>
+  T At(size_t slot) const {
+    T v;
+    std::memcpy(&v, bytes.data() + slot * sizeof(T), sizeof(T));
+    return v;
+  }
+  std::string_view Text(size_t slot) const {
+    return std::string_view(bytes.data() + slot * room, rlen[slot]);
+  }
+  bool Truncated(size_t slot) const {
+    return ind[slot] > 0 || ind[slot] == -2 || rcode[slot] == kTruncated;
+  }
 };
 
 // The columns of one fetch; frees the descriptors they own.
@@ -57,7 +90,9 @@ class Columns {
   Columns& operator=(const Columns&) = delete;
   ~Columns() {
     for (Column& c : columns_) {
-      if (c.descriptor) oci_.DescriptorFree(c.descriptor, c.descriptor_type);
+      for (void* d : c.descriptors) {
+        if (d) oci_.DescriptorFree(d, c.descriptor_type);
+      }
     }
   }
   Column& operator[](size_t i) { return columns_[i]; }
@@ -90,7 +125,8 @@ size_t TextRoom(Connection& conn, void* param, uint16_t type) {
   return std::min(room, kMaxDefineBytes);
 }
 
-// Describes column `pos` into `col` and allocates what its define needs.
+// Describes column `pos` into `col`: its name, kind and the room of a text
+// slot.
 void Describe(Connection& conn, void* stmt, uint32_t pos, Column& col) {
   const OciApi& oci = *conn.oci;
   void* param = nullptr;
@@ -110,7 +146,7 @@ void Describe(Connection& conn, void* stmt, uint32_t pos, Column& col) {
           col.kind = Column::Kind::Integer;
         } else {
           col.kind = Column::Kind::Number;
-          col.text.resize(kNumberTextCapacity);
+          col.room = kNumberTextCapacity;
         }
         break;
       }
@@ -136,7 +172,7 @@ void Describe(Connection& conn, void* stmt, uint32_t pos, Column& col) {
         col.descriptor_type = kOciDtypeLob;
         break;
       default:
-        col.text.resize(TextRoom(conn, param, type));
+        col.room = TextRoom(conn, param, type);
         if (type == kSqltLng) col.define_type = kSqltLng;
         break;
     }
@@ -145,41 +181,38 @@ void Describe(Connection& conn, void* stmt, uint32_t pos, Column& col) {
     throw;
   }
   oci.DescriptorFree(param, kOciDtypeParam);
-  if (col.descriptor_type) {
-    void* d = nullptr;
-    conn.Check(oci.DescriptorAlloc(oci.env, &d, col.descriptor_type, 0, nullptr),
-               "OCIDescriptorAlloc");
-    col.descriptor = d;
-  }
 }
 
-void Define(Connection& conn, void* stmt, uint32_t pos, Column& col) {
+// Gives `col` `slots` slots (and a descriptor for each, when its kind needs
+// one) and defines them.
+void Define(Connection& conn, void* stmt, uint32_t pos, Column& col, size_t slots) {
+  const OciApi& oci = *conn.oci;
+  col.ind.assign(slots, 0);
+  col.rlen.assign(slots, 0);
+  col.rcode.assign(slots, 0);
   void* buf = nullptr;
-  int32_t size = 0;
   uint16_t dty = col.define_type;
-  switch (col.kind) {
-    case Column::Kind::Integer:
-      buf = &col.integer, size = sizeof col.integer, dty = kSqltInt;
-      break;
-    case Column::Kind::Real:
-      buf = &col.real, size = sizeof col.real, dty = kSqltFlt;
-      break;
-    case Column::Kind::Date:
-      buf = &col.date, size = sizeof col.date, dty = kSqltOdt;
-      break;
-    case Column::Kind::Timestamp:
-    case Column::Kind::Clob:
-      buf = &col.descriptor, size = sizeof col.descriptor;
-      break;
-    case Column::Kind::Number:
-    case Column::Kind::Text:
-      buf = col.text.data(), size = static_cast<int32_t>(col.text.size());
-      break;
+  if (col.descriptor_type) {
+    col.descriptors.reserve(slots);
+    for (size_t i = 0; i < slots; ++i) {
+      void* d = nullptr;
+      conn.Check(oci.DescriptorAlloc(oci.env, &d, col.descriptor_type, 0, nullptr),
+                 "OCIDescriptorAlloc");
+      col.descriptors.push_back(d);
+    }
+    buf = col.descriptors.data();
+  } else {
+    col.bytes.resize(slots * col.SlotSize());
+    buf = col.bytes.data();
+    if (col.kind == Column::Kind::Integer) dty = kSqltInt;
+    if (col.kind == Column::Kind::Real) dty = kSqltFlt;
+    if (col.kind == Column::Kind::Date) dty = kSqltOdt;
   }
   void* define = nullptr;
-  conn.Check(conn.oci->DefineByPos(stmt, &define, conn.err, pos, buf, size, dty, &col.ind,
-                                   &col.rlen, &col.rcode, kOciDefault),
-             "OCIDefineByPos");
+  conn.Check(
+      oci.DefineByPos(stmt, &define, conn.err, pos, buf, static_cast<int32_t>(col.SlotSize()), dty,
+                      col.ind.data(), col.rlen.data(), col.rcode.data(), kOciDefault),
+      "OCIDefineByPos");
 }
 
 // The whole text behind a CLOB locator, read in pieces until OCI says it is
@@ -218,58 +251,103 @@ DateTime ReadTimestamp(Connection& conn, void* dt) {
   return DateTime::from_civil(c);
 }
 
-Value Read(Connection& conn, Column& col, std::vector<char>& chunk) {
-  if (col.ind == kOciIndNull) return Value{};
+// Text into `v`, reusing the room of the text `v` already holds.
+void AssignText(Value& v, std::string_view text) {
+  if (auto* s = std::get_if<std::string>(&v)) {
+    s->assign(text.data(), text.size());
+  } else {
+    v.emplace<std::string>(text);
+  }
+}
+
+// Slot `slot` of `col` into `v`.
+void Read(Connection& conn, const Column& col, size_t slot, std::vector<char>& chunk, Value& v) {
+  if (col.ind[slot] == kOciIndNull) {
+    v = std::monostate{};
+    return;
+  }
   switch (col.kind) {
     case Column::Kind::Integer:
-      return col.integer;
+      v = col.At<int64_t>(slot);
+      return;
     case Column::Kind::Real:
-      return col.real;
+      v = col.At<double>(slot);
+      return;
     case Column::Kind::Date:
-      return FromOciDate(col.date);
+      v = FromOciDate(col.At<OciDate>(slot));
+      return;
     case Column::Kind::Timestamp:
-      return ReadTimestamp(conn, col.descriptor);
+      v = ReadTimestamp(conn, col.descriptors[slot]);
+      return;
     case Column::Kind::Clob: {
-      std::string text = ReadClob(conn, col.descriptor, chunk);
-      if (text.empty()) return Value{};
-      return text;
+      if (chunk.empty()) chunk.resize(kLobChunk);
+      std::string text = ReadClob(conn, col.descriptors[slot], chunk);
+      if (text.empty()) {
+        v = std::monostate{};
+      } else {
+        v = std::move(text);
+      }
+      return;
     }
     case Column::Kind::Number:
-      return NumberFromText(std::string_view(col.text.data(), col.rlen));
+      v = NumberFromText(col.Text(slot));
+      return;
     case Column::Kind::Text:
-      if (col.rlen == 0) return Value{};
-      return std::string(col.text.data(), col.rlen);
+      if (col.rlen[slot] == 0) {
+        v = std::monostate{};
+      } else {
+        AssignText(v, col.Text(slot));
+      }
+      return;
   }
-  return Value{};
 }
 
 [[noreturn]] void ThrowTruncated(const Column& col) {
   throw EOraError(kTruncated, "fetched column value was truncated (" + col.name + ")");
 }
 
+size_t RowsPerFetch(const std::vector<Column>& columns) {
+  size_t row_bytes = 1;
+  for (const Column& c : columns) {
+    row_bytes += c.SlotSize() + sizeof(int16_t) + 2 * sizeof(uint16_t);
+  }
+  return std::clamp<size_t>(kFetchBytes / row_bytes, 1, kFetchRows);
+}
+
 }  // namespace
 
-void FetchAll(Connection& conn, void* stmt, ResultSet& out) {
+void FetchEach(Connection& conn, void* stmt, const Query::ColumnsSink& columns_sink,
+               const Query::RowSink& row_sink) {
   const OciApi& oci = *conn.oci;
   uint32_t count = 0;
   conn.Check(oci.AttrGet(stmt, kOciHtypeStmt, &count, nullptr, kOciAttrParamCount, conn.err),
              "OCIAttrGet");
   Columns columns(oci, count);
-  out.columns.clear();
-  out.rows.clear();
+  std::vector<std::string> names;
+  names.reserve(count);
   for (uint32_t pos = 1; pos <= count; ++pos) {
-    Column& col = columns[pos - 1];
-    Describe(conn, stmt, pos, col);
-    out.columns.push_back(col.name);
-    Define(conn, stmt, pos, col);
+    Describe(conn, stmt, pos, columns[pos - 1]);
+    names.push_back(columns[pos - 1].name);
   }
-  std::vector<char> chunk;
+  const size_t slots = RowsPerFetch(columns.all());
+  for (uint32_t pos = 1; pos <= count; ++pos) Define(conn, stmt, pos, columns[pos - 1], slots);
+  columns_sink(std::move(names));
+
+  std::vector<char> chunk;  // for CLOBs, allocated at the first
+  std::vector<Value> row;
   for (;;) {
-    const int rc = oci.StmtFetch2(stmt, conn.err, 1, kOciFetchNext, 0, kOciDefault);
-    if (rc == kOciNoData) break;
-    conn.Check(rc, "OCIStmtFetch2");
-    for (const Column& col : columns.all()) {
-      if (col.Truncated()) ThrowTruncated(col);
+    const int rc =
+        oci.StmtFetch2(stmt, conn.err, static_cast<uint32_t>(slots), kOciFetchNext, 0, kOciDefault);
+    // The last fetch can answer OCI_NO_DATA with the rows that were left.
+    if (rc != kOciNoData) conn.Check(rc, "OCIStmtFetch2");
+    uint32_t fetched = 0;
+    conn.Check(oci.AttrGet(stmt, kOciHtypeStmt, &fetched, nullptr, kOciAttrRowsFetched, conn.err),
+               "OCIAttrGet");
+    fetched = std::min<uint32_t>(fetched, static_cast<uint32_t>(slots));
+    for (uint32_t slot = 0; slot < fetched; ++slot) {
+      for (const Column& col : columns.all()) {
+        if (col.Truncated(slot)) ThrowTruncated(col);
+      }
     }
     if (rc == kOciSuccessWithInfo) {
       // A warning such as ORA-24347 (NULL in an aggregate) is no failure; a
@@ -278,14 +356,21 @@ void FetchAll(Connection& conn, void* stmt, ResultSet& out) {
       if (d.code == kTruncated || d.code == kTruncatedWarning)
         ThrowOci(oci, kOciError, conn.err, "OCIStmtFetch2");
     }
-    std::vector<Value> row;
-    row.reserve(count);
-    for (Column& col : columns.all()) {
-      if (col.kind == Column::Kind::Clob && chunk.empty()) chunk.resize(kLobChunk);
-      row.push_back(Read(conn, col, chunk));
+    for (uint32_t slot = 0; slot < fetched; ++slot) {
+      row.resize(count);
+      for (uint32_t c = 0; c < count; ++c) Read(conn, columns[c], slot, chunk, row[c]);
+      row_sink(row);
     }
-    out.rows.push_back(std::move(row));
+    if (rc == kOciNoData || fetched < slots) return;
   }
+}
+
+void FetchAll(Connection& conn, void* stmt, ResultSet& out) {
+  out.columns.clear();
+  out.rows.clear();
+  FetchEach(
+      conn, stmt, [&](std::vector<std::string>&& names) { out.columns = std::move(names); },
+      [&](std::vector<Value>& row) { out.rows.push_back(std::move(row)); });
 }
 
 }  // namespace qk::db::oracle

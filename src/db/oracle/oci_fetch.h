@@ -16,7 +16,15 @@
 
 namespace qk::db::oracle {
 
-// Defines the select list of `stmt` (executed) and fetches every row.
+// Defines the select list of `stmt` (executed), hands its column names to
+// `columns`, then fetches its rows a batch per round trip into define buffers
+// reused for every batch, handing each row to `row` as it is read: nothing
+// but the current batch is held. A failure or a cut value raises at the batch
+// that meets it, after the rows of the batches before it were handed over.
+void FetchEach(Connection& conn, void* stmt, const Query::ColumnsSink& columns,
+               const Query::RowSink& row);
+
+// Every row of `stmt` (executed) into `out`.
 void FetchAll(Connection& conn, void* stmt, ResultSet& out);
 
 }  // namespace qk::db::oracle

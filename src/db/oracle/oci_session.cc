@@ -132,6 +132,46 @@ class OciQuery : public Query {
  protected:
   void Run(const std::string& sql, std::map<std::string, Bind>& binds, ResultSet* out,
            int64_t* affected) override {
+    RunStatement(sql, binds, affected, [&](Connection& conn, void* stmt) {
+      if (out) FetchAll(conn, stmt, *out);
+    });
+  }
+
+  // The rows go to `row` a fetch at a time, as the server sends them.
+  void RunEach(const std::string& sql, std::map<std::string, Bind>& binds,
+               const ColumnsSink& columns, const RowSink& row) override {
+    int64_t affected = 0;
+    bool fetched = false;
+    RunStatement(sql, binds, &affected, [&](Connection& conn, void* stmt) {
+      fetched = true;
+      FetchEach(conn, stmt, columns, row);
+    });
+    if (!fetched) columns({});  // not a query: no columns, no rows
+  }
+
+  // Parsed and described by the server, never executed; no bind is needed.
+  void DescribeOnly(const std::string& sql, const std::map<std::string, Bind>&) override {
+    Connection& conn = *conn_;
+    conn.Require();
+    Statement stmt(conn, sql);
+    try {
+      Check(*conn.oci,
+            conn.oci->StmtExecute(conn.svc, stmt.get(), conn.err, 0, 0, nullptr, nullptr,
+                                  kOciDescribeOnly),
+            conn.err, "OCIStmtExecute");
+    } catch (...) {
+      stmt.MarkFailed();
+      throw;
+    }
+  }
+
+ private:
+  // Prepares, binds and executes `sql`; a query's rows are left to `fetch`.
+  // A statement that failed anywhere, its fetch included, leaves the
+  // statement cache.
+  template <class Fetch>
+  void RunStatement(const std::string& sql, std::map<std::string, Bind>& binds, int64_t* affected,
+                    Fetch&& fetch) {
     Connection& conn = *conn_;
     conn.Require();
     const OciApi& oci = *conn.oci;
@@ -163,7 +203,7 @@ class OciQuery : public Query {
       CheckWarning(conn, rc, "OCIStmtExecute");
       *affected = 0;
       if (select) {
-        if (out) FetchAll(conn, stmt.get(), *out);
+        fetch(conn, stmt.get());
         return;
       }
       if (type == kOciStmtUpdate || type == kOciStmtDelete || type == kOciStmtInsert ||
@@ -184,23 +224,6 @@ class OciQuery : public Query {
     }
   }
 
-  // Parsed and described by the server, never executed; no bind is needed.
-  void DescribeOnly(const std::string& sql, const std::map<std::string, Bind>&) override {
-    Connection& conn = *conn_;
-    conn.Require();
-    Statement stmt(conn, sql);
-    try {
-      Check(*conn.oci,
-            conn.oci->StmtExecute(conn.svc, stmt.get(), conn.err, 0, 0, nullptr, nullptr,
-                                  kOciDescribeOnly),
-            conn.err, "OCIStmtExecute");
-    } catch (...) {
-      stmt.MarkFailed();
-      throw;
-    }
-  }
-
- private:
   static void ReadOutBinds(std::vector<BindSlot>& slots) {
     for (BindSlot& s : slots) {
       if (!s.bind || s.bind->direction == BindDirection::In) continue;
