@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "config/call_files.h"
 #include "host/access_control.h"
 #include "host/connection_delays.h"
 #include "host/request_log.h"
@@ -35,6 +36,9 @@ struct PendingRequest {
   // is the answer.
   std::optional<HttpResponse> refusal;
   size_t discarded = 0;
+  // The files the request reads (the access check and the operation both
+  // read the start-up file): each one looked at once.
+  config::CallFiles files;
 };
 
 // How far past the limit a body is read (and dropped) before the connection
@@ -71,6 +75,7 @@ struct HttpServer::Callbacks {
       pending = new PendingRequest;
       *con_cls = pending;
     }
+    const config::CallFilesScope files(pending->files);
     if (!pending->admitted && !pending->refusal) {
       // Decided once the headers are in, before any of the body is read.
       if (!Admit(self, connection, url, method, *pending)) return MHD_YES;  // held back
@@ -310,6 +315,7 @@ bool HttpServer::Start(std::string* error) {
       MHD_OPTION_CONNECTION_TIMEOUT, options_.connection_timeout_s,
       MHD_OPTION_CONNECTION_LIMIT, options_.max_connections,
       MHD_OPTION_PER_IP_CONNECTION_LIMIT, options_.max_connections_per_address,
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, options_.connection_memory,
       MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::OnConnection, this,
       MHD_OPTION_LISTENING_ADDRESS_REUSE, 1,
       MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::OnCompleted, this,
