@@ -2,7 +2,7 @@
 # QK_Produto.PesquisarPaginacao over the 100,000-product demo ERP: pages of 100
 # and of 10,000 products from the middle of the catalogue. For each page, the
 # operation as `serve` runs it (frame with a pooled session, query, items,
-# response text) against the same SELECT run by the sqlite3 shell in the same
+# response text, sent to /dev/null) against the same SELECT run by the sqlite3 shell in the same
 # run; reported per call (median for the service, mean for the shell), and
 # the service's peak resident memory against the answer's size: whole, and
 # less the peak of the same program answering a one-product page (the

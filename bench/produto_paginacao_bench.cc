@@ -5,7 +5,8 @@
 //                                               binds written in, for the sqlite3 shell
 //   produto_paginacao_bench run DIR DE ATE N    N calls of the operation, as `serve` runs them
 //                                               (frame, pooled session, query, items written
-//                                               into the response text as rows are read);
+//                                               into the response text as rows are read, the
+//                                               text sent to /dev/null as CGI sends it);
 //                                               prints the median milliseconds per call, the
 //                                               items and the response bytes
 #include <algorithm>
@@ -106,6 +107,10 @@ int Run(const std::string& dir, int de, int ate, int n) {
   host::CallEnvironment env{dir, std::make_shared<db::SessionPool>(), true};
   const Args args = {int32_t{0}, std::string(), int32_t{0},  int32_t{0},   int32_t{0},
                      int32_t{0}, int32_t{0},    int32_t{de}, int32_t{ate}, false};
+  // Where the answer goes, so that the figures include sending it and the
+  // memory is what a call holds until its answer is sent.
+  const std::unique_ptr<FILE, decltype(&fclose)> sink(fopen("/dev/null", "w"), &fclose);
+  if (!sink) throw std::runtime_error("cannot open /dev/null");
   std::vector<double> ms;
   size_t itens = 0, bytes = 0;
   for (int i = 0; i < n; ++i) {
@@ -114,6 +119,7 @@ int Run(const std::string& dir, int de, int ate, int n) {
     const auto& r = *static_cast<const TResultadoProduto*>(h.object.get());
     const size_t written = r.ItensEscritos().count + r.Dados.size();
     const ChunkedText xml = write_response_text(*h.cls, h.object.get());
+    if (!xml.WriteTo(fileno(sink.get()))) throw std::runtime_error("cannot write to /dev/null");
     ms.push_back(
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     if (h.status->Codigo != 0) {

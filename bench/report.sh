@@ -69,7 +69,12 @@ measure() {  # CONNS SCRIPT COMMAND...
 }
 
 hello() { exec "$build/bench/mhd_hello" "$1" "$threads"; }
-serve_after() { exec "$work/after/ecommerce_qk" serve --port "$1" --threads "$threads"; }
+# wrk stands for the web server in front of serve: every connection comes
+# from 127.0.0.1, which an administrator lets hold as many as it needs.
+serve_after() {
+  exec "$work/after/ecommerce_qk" serve --port "$1" --threads "$threads" \
+    --connections-per-address 0
+}
 serve_before() { exec "$work/before/ecommerce_qk" serve --port "$1" --threads "$threads"; }
 gsoap_peer() { exec "$work/gsoap/gsoap_marca_server" "$work/erp.db" "$1" "$threads"; }
 

@@ -21,7 +21,9 @@ cp "$build/ecommerce_qk" "$work/"
 "$work/ecommerce_qk" demo-erp "$work/erp.db" --password bench-pass >/dev/null
 startup_file "$work" sqlite:erp.db
 port=$(free_port)
-"$work/ecommerce_qk" serve --port "$port" --threads 2 2>/dev/null &
+# The slow clients stand for one remote address: limit it as serve does on a
+# public address.
+"$work/ecommerce_qk" serve --port "$port" --threads 2 --connections-per-address 100 2>/dev/null &
 pids+=($!)
 wait_port "$port"
 

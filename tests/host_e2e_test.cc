@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "contract/operation.h"
@@ -328,6 +329,70 @@ TEST(DemoErpTest, ServeFollowsAReplacedDatabaseFile) {
   const std::string after = marca();
   EXPECT_NE(after.find("MARCA RESTAURADA"), std::string::npos) << after;
   EXPECT_NE(after.find("<Codigo>0</Codigo>"), std::string::npos) << after;
+}
+
+// Descriptors of process `pid` open on files under `folder`.
+std::vector<std::string> OpenFilesUnder(pid_t pid, const std::string& folder) {
+  std::vector<std::string> out;
+  const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& e : std::filesystem::directory_iterator(fds)) {
+    std::error_code ec;
+    const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+    if (!ec && target.rfind(folder, 0) == 0) out.push_back(target);
+  }
+  return out;
+}
+
+// A page too long to be held in memory (it waits for sending in a temporary
+// file) arrives whole, and the same, through serve and CGI; serve keeps no
+// file open once it is sent, and no file is left in the temporary folder.
+TEST(DemoErpTest, ALongPageArrivesWholeThroughServeAndCgi) {
+  testing::ServiceDir dir;
+  testing::CreateDemoErp(dir, 1500);
+  const std::string spill = dir.path() + "/tmp";
+  std::filesystem::create_directory(spill);
+  const char* old_tmpdir = getenv("TMPDIR");
+  const std::string kept = old_tmpdir ? old_tmpdir : "";
+  setenv("TMPDIR", spill.c_str(), 1);
+  ServeProcess server(dir.exe());
+  if (old_tmpdir) {
+    setenv("TMPDIR", kept.c_str(), 1);
+  } else {
+    unsetenv("TMPDIR");
+  }
+  const char* action = "\"urn:uQKProdutoIntf-QK_Produto#PesquisarPaginacao\"";
+  const std::string call = testing::SoapEnvelope(
+      "PesquisarPaginacao", "urn:uQKProdutoIntf-QK_Produto", "<De>1</De><Ate>1500</Ate>");
+  HttpClient http(server.port());
+  const HttpAnswer served = http.PostSoap("/soap/QK_Produto", action, call);
+  ASSERT_EQ(served.status, 200);
+  const std::string& body = served.body;
+  EXPECT_GT(body.size(), 2u << 20);
+  EXPECT_NE(body.find("<return><StatusRetorno><Codigo>0</Codigo><Mensagem>OK</Mensagem>"),
+            std::string::npos);
+  size_t items = 0;
+  for (size_t at = body.find("<item>"); at != std::string::npos; at = body.find("<item>", at + 1))
+    ++items;
+  EXPECT_EQ(items, 1500u);
+  const std::string end = "</item></Dados></return></SOAP-ENV:Body></SOAP-ENV:Envelope>";
+  EXPECT_EQ(body.rfind(end), body.size() - end.size());
+  // The same connection serves the next call.
+  EXPECT_EQ(http.PostSoap("/soap/QK_Produto", action, call).body, body);
+
+  const CgiAnswer cgi = testing::RunCgi(
+      dir.exe(), {"POST", "/soap/QK_Produto", action, call, {{"TMPDIR", spill}}});
+  EXPECT_EQ(cgi.body, body);
+  EXPECT_EQ(server.log().find("kept in memory"), std::string::npos) << server.log();
+  EXPECT_EQ(cgi.log.find("kept in memory"), std::string::npos) << cgi.log;
+
+  std::vector<std::string> open;
+  for (int i = 0; i < 50; ++i) {
+    open = OpenFilesUnder(server.pid(), spill);
+    if (open.empty()) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(open.empty()) << open.front();
+  EXPECT_TRUE(std::filesystem::is_empty(spill));
 }
 
 // A password about to expire (ORA-28002 at logon) does not fail the call;

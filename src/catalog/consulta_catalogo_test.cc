@@ -141,5 +141,27 @@ TEST_F(FalhaNaLeitura, StreamedAnswerIsTheWholeResultAnswer) {
   }
 }
 
+// The same, when the items read before the failure are past what an answer
+// keeps in memory (they already lie in a temporary file): all dropped.
+TEST_F(FalhaNaLeitura, StreamedAnswerDropsItemsAlreadyInAFile) {
+  erp_.Exec(
+      "WITH RECURSIVE n(i) AS (SELECT 10 UNION ALL SELECT i + 1 FROM n WHERE i < 15009) "
+      "INSERT INTO QKMARCA (CODMARCA, MARCA, ATIVO) SELECT i, printf('%040d', i), 'S' FROM n");
+  const auto ler = [](const Linha& l, TMarca& m) {
+    m.codigo_marca = l.Inteiro("CODMARCA");
+    m.marca = l.Texto("MARCA");
+  };
+  // Code 3 ('x') comes last but two.
+  const std::string lidas = Answer(
+      true, "SELECT CODMARCA, MARCA FROM QKMARCA WHERE CODMARCA <> 3 ORDER BY CODMARCA DESC", ler);
+  EXPECT_GT(lidas.size(), ChunkedText::kSpillThreshold);
+  const std::string sql =
+      "SELECT CODMARCA, MARCA, TO_NUMBER(MARCA) AS N FROM QKMARCA ORDER BY CODMARCA DESC";
+  const std::string streamed = Answer(true, sql, ler);
+  EXPECT_EQ(streamed, Answer(false, sql, ler));
+  EXPECT_NE(streamed.find("<StatusRetorno><Codigo>-99</Codigo>"), std::string::npos) << streamed;
+  EXPECT_EQ(streamed.find("<item>"), std::string::npos) << streamed.substr(0, 2000);
+}
+
 }  // namespace
 }  // namespace qk::catalog

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "config/arquivo_ini.h"
-#include "config/file_cache.h"
+#include "config/call_files.h"
 #include "status/exceptions.h"
 
 namespace qk {
@@ -47,18 +47,13 @@ TParametrosIniciais::TParametrosIniciais(std::string exe_dir, const config::File
 }
 
 void TParametrosIniciais::Carregar() {
-  const TListaCampos banco{{FServidor.Tag, &FServidor},
-                           {FUsuario.Tag, &FUsuario},
-                           {FSenha.Tag, &FSenha},
-                           {FTimeout.Tag, &FTimeout}};
-  const TListaCampos servico{{FSpool.Tag, &FSpool}};
-  // One stat per call; the text is read again only when the file changed.
+  // One stat per call (shared with the call's other readers of the file); the
+  // text is read again only when the file changed.
   const std::string path = config::JoinPath(exe_dir_, kArquivoDadosBanco);
-  const std::optional<config::FileStamp> stamp = fs_.Stamp(path);
-  if (!stamp) throw EArquivoInicializacaoNaoExiste();
   try {
-    const std::shared_ptr<const std::string> texto =
-        config::FileCache::Shared().Read(fs_, path, *stamp);
+    const config::FileVersion versao = config::ReadForCall(fs_, path);
+    if (!versao.stamp) throw EArquivoInicializacaoNaoExiste();
+    const std::shared_ptr<const std::string>& texto = versao.text;
     TCampoInicializavel* const campos[] = {&FServidor, &FUsuario, &FSenha, &FTimeout, &FSpool};
     UltimaLeitura& ultima = Ultima();
     {
@@ -68,12 +63,19 @@ void TParametrosIniciais::Carregar() {
         return;
       }
     }
+    const TListaCampos banco{{FServidor.Tag, &FServidor},
+                             {FUsuario.Tag, &FUsuario},
+                             {FSenha.Tag, &FSenha},
+                             {FTimeout.Tag, &FTimeout}};
+    const TListaCampos servico{{FSpool.Tag, &FSpool}};
     TArquivoIni::LerListaDoTexto(banco, *texto);
     TArquivoIni::LerListaDoTexto(servico, *texto);
     const std::lock_guard<std::mutex> lock(ultima.mutex);
     ultima.texto = texto;
     ultima.valores.clear();
     for (const TCampoInicializavel* campo : campos) ultima.valores.push_back(campo->Valor);
+  } catch (const EArquivoInicializacaoNaoExiste&) {
+    throw;
   } catch (const EListError&) {
     throw EArquivoInicializacaoForaPadrao();
   } catch (const std::exception& e) {

@@ -127,7 +127,7 @@ class Writer {
       out_.clear();
       doc_->Take(std::move(written.text));
     } else {
-      for (const std::string& piece : written.text.pieces()) out_ += piece;
+      written.text.AppendTo(out_);
       written.text.Clear();
     }
     written.count = 0;

@@ -39,6 +39,7 @@ const EVP_MD* Sha256() {
 
 std::string KeyOf(const Credentials& c, const std::string& base_dir, SessionRole role) {
   std::string material;
+  material.reserve(c.server.size() + c.user.size() + c.password.size() + base_dir.size() + 32);
   for (const std::string* part : {&c.server, &c.user, &c.password, &base_dir}) {
     material += std::to_string(part->size());
     material += ':';

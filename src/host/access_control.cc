@@ -81,6 +81,7 @@ std::optional<BasicCredential> ParseBasicAuthorization(const char* header) {
 
 AccessControl::AccessControl(Options options)
     : options_(std::move(options)),
+      ini_path_(config::JoinPath(options_.exe_dir, kArquivoDadosBanco)),
       settings_([exe_dir = options_.exe_dir](const std::optional<std::string>& text) {
         // No start-up file: no access settings (the calls answer that the
         // file is missing, as they always did).
@@ -96,9 +97,7 @@ AccessControl::AccessControl(Options options)
       }),
       throttle_(options_.throttle) {}
 
-std::shared_ptr<const AccessSettings> AccessControl::Settings() {
-  return settings_.Get(config::JoinPath(options_.exe_dir, kArquivoDadosBanco));
-}
+std::shared_ptr<const AccessSettings> AccessControl::Settings() { return settings_.Get(ini_path_); }
 
 std::shared_ptr<const CallerTable> AccessControl::Callers(const std::string& path) {
   try {

@@ -90,6 +90,7 @@ class AccessControl {
   AccessVerdict Refuse(int status, std::string text) const;
 
   const Options options_;
+  const std::string ini_path_;  // the start-up file
   FileSnapshot<AccessSettings> settings_;
   FileSnapshot<CallerTable> callers_;
   FailureThrottle throttle_;

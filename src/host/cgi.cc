@@ -100,7 +100,7 @@ int RunCgi(const Router& router, const EnvLookup& env, int in_fd, int out_fd) {
   for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
   head += "Content-Length: " + std::to_string(response.BodySize()) + "\r\n\r\n";
   bool ok = WriteAll(out_fd, head) && WriteAll(out_fd, response.body);
-  for (const std::string& piece : response.pieces.pieces()) ok = ok && WriteAll(out_fd, piece);
+  ok = ok && response.pieces.WriteTo(out_fd);
   WriteLogLine(info, response.status, std::chrono::steady_clock::now() - start);
   return ok ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 
 #include "embedded_erp/install.h"
 
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 #include <tuple>
 
@@ -44,7 +46,19 @@ struct ServeAccess {
   std::string tls_cert;
   std::string tls_key;
   bool insecure = false;
+  // --connections-per-address, when given (0: no limit).
+  std::optional<unsigned> connections_per_address;
 };
+
+// The connections one address may hold when the administrator did not say.
+// A server reachable from other machines keeps any one of them from taking
+// every connection. On a loopback address every peer is this machine: in
+// practice the web server in front (deploy/), which carries every shop's calls
+// and limits its own clients, so a limit there would only cap the service.
+constexpr unsigned kConnectionsPerAddress = 100;
+unsigned ConnectionsPerAddress(const ServeAccess& access, bool loopback) {
+  return access.connections_per_address.value_or(loopback ? 0 : kConnectionsPerAddress);
+}
 
 // TLS, callers and the exposure check, into `options`; false (said on
 // standard error) when serve must not start.
@@ -67,6 +81,7 @@ bool PrepareAccess(const ServeAccess& access, const std::string& exe_dir, ServeO
     exposure.host = options.host;
     exposure.loopback = LoopbackOnly(options.host);
     exposure.tls = !options.tls_cert_pem.empty();
+    options.max_connections_per_address = ConnectionsPerAddress(access, exposure.loopback);
     exposure.ini_path = config::JoinPath(exe_dir, kArquivoDadosBanco);
 
     AccessControl::Options control;
@@ -188,6 +203,10 @@ CLI::App* AddCallerCommand(CLI::App& app, CallerCommand& command) {
 }  // namespace
 
 int Main(int argc, char** argv) {
+  // SQLite's memory statistics, which nothing reads, would take a process-wide
+  // lock on each of its allocations: serve's threads would queue there. Only
+  // possible before SQLite's first use.
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   // The embedded ERP's server side (logins, functions, procedures) is there
   // for every face that may open an sqlite: database.
   embedded_erp::Install();
@@ -221,6 +240,12 @@ int Main(int argc, char** argv) {
       ->check(CLI::ExistingFile);
   serve->add_flag("--insecure", serve_access.insecure,
                   "Listen on a non-loopback address even without TLS and callers");
+  serve
+      ->add_option("--connections-per-address", serve_access.connections_per_address,
+                   "Connections one client address may hold (0: no limit; default: 100, or no "
+                   "limit when listening on a loopback address, where the peer is the web "
+                   "server in front)")
+      ->check(CLI::Range(0u, 1000000u));
 
   embedded_erp::DemoOptions demo_options;
   CLI::App* demo = app.add_subcommand("demo-erp", "Create an embedded ERP database with demo data");

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "config/file_cache.h"
+#include "config/call_files.h"
 #include "config/file_system.h"
 
 namespace qk::host {
@@ -29,13 +29,11 @@ class FileSnapshot {
   // throws is passed on, and nothing is kept, so a broken file fails every
   // call until it is mended.
   std::shared_ptr<const T> Get(const std::string& path) {
-    // The text comes from the process's file cache, which the start-up
-    // parameters read too: one read per version of a file, and the same
-    // rule for telling versions apart (edits in one clock tick included).
-    const config::FileSystem& fs = config::FileSystem::Default();
-    const std::optional<config::FileStamp> stamp = fs.Stamp(path);
+    // The text as the call sees it (config/call_files.h): one stat per call
+    // and file, shared with the start-up parameters, and one read per
+    // version of a file through the process's file cache.
     const std::shared_ptr<const std::string> text =
-        stamp ? config::FileCache::Shared().Read(fs, path, *stamp) : nullptr;
+        config::ReadForCall(config::FileSystem::Default(), path).text;
     {
       std::lock_guard<std::mutex> lock(mu_);
       // A text read anew (the cache re-reads a file changed within the last

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "config/call_files.h"
 #include "host/access_control.h"
 #include "host/connection_delays.h"
 #include "host/request_log.h"
@@ -34,6 +36,9 @@ struct PendingRequest {
   // is the answer.
   std::optional<HttpResponse> refusal;
   size_t discarded = 0;
+  // The files the request reads (the access check and the operation both
+  // read the start-up file): each one looked at once.
+  config::CallFiles files;
 };
 
 // How far past the limit a body is read (and dropped) before the connection
@@ -70,6 +75,7 @@ struct HttpServer::Callbacks {
       pending = new PendingRequest;
       *con_cls = pending;
     }
+    const config::CallFilesScope files(pending->files);
     if (!pending->admitted && !pending->refusal) {
       // Decided once the headers are in, before any of the body is read.
       if (!Admit(self, connection, url, method, *pending)) return MHD_YES;  // held back
@@ -189,6 +195,29 @@ struct HttpServer::Callbacks {
     return true;
   }
 
+  static constexpr size_t kSendBlockSize = 64 * 1024;
+
+  // Copies the answer's characters from `pos` for libmicrohttpd; a file that
+  // can no longer be read ends the connection, so the client sees a cut
+  // answer (shorter than its Content-Length) as the failure it is.
+  static ssize_t ReadAnswer(void* cls, uint64_t pos, char* buf, size_t max) {
+    const HttpResponse& response = *static_cast<const HttpResponse*>(cls);
+    const size_t total = response.BodySize();
+    if (pos >= total) return MHD_CONTENT_READER_END_OF_STREAM;
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(max, total - pos));
+    const std::string& body = response.body;
+    size_t done = 0;
+    if (pos < body.size()) {
+      done = std::min(n, body.size() - static_cast<size_t>(pos));
+      std::memcpy(buf, body.data() + pos, done);
+    }
+    // Past the body (pos + done >= body.size() whenever done < n): the pieces.
+    if (done < n &&
+        !response.pieces.Read(static_cast<size_t>(pos) + done - body.size(), buf + done, n - done))
+      return MHD_CONTENT_READER_END_WITH_ERROR;
+    return static_cast<ssize_t>(n);
+  }
+
   static MHD_Result Answer(MHD_Connection* connection, const PendingRequest& pending,
                            const RouteInfo& info, HttpResponse&& answer) {
     // libmicrohttpd sends the body from where it lies and releases it when
@@ -200,7 +229,12 @@ struct HttpServer::Callbacks {
     const auto release = [](void* cls) { delete static_cast<HttpResponse*>(cls); };
     const std::vector<std::string>& pieces = response.pieces.pieces();
     MHD_Response* r = nullptr;
-    if (pieces.empty() || (response.body.empty() && pieces.size() == 1)) {
+    if (response.pieces.spilled()) {
+      // A long answer lies mostly in a file: it is read block by block as
+      // the socket takes it, never whole in memory.
+      r = MHD_create_response_from_callback(response.BodySize(), kSendBlockSize, &ReadAnswer, held,
+                                            release);
+    } else if (pieces.empty() || (response.body.empty() && pieces.size() == 1)) {
       const std::string& whole = pieces.empty() ? response.body : pieces.front();
       r = MHD_create_response_from_buffer_with_free_callback_cls(
           whole.size(), const_cast<char*>(whole.data()), release, held);
@@ -256,7 +290,8 @@ bool HttpServer::Start(std::string* error) {
                    MHD_USE_ERROR_LOG;
   if (found->ai_family == AF_INET6) flags |= MHD_USE_IPv6;
   deadline_ = std::make_unique<RequestDeadline>(std::chrono::seconds(options_.request_deadline_s));
-  RaiseOpenFileLimit(options_.max_connections + 64ul);
+  // A connection may hold a second descriptor: the file of a long answer.
+  RaiseOpenFileLimit(2ul * options_.max_connections + 64ul);
   // Options that only some servers have.
   std::vector<MHD_OptionItem> more;
   if (options_.access) flags |= MHD_ALLOW_SUSPEND_RESUME;
@@ -280,6 +315,7 @@ bool HttpServer::Start(std::string* error) {
       MHD_OPTION_CONNECTION_TIMEOUT, options_.connection_timeout_s,
       MHD_OPTION_CONNECTION_LIMIT, options_.max_connections,
       MHD_OPTION_PER_IP_CONNECTION_LIMIT, options_.max_connections_per_address,
+      MHD_OPTION_CONNECTION_MEMORY_LIMIT, options_.connection_memory,
       MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::OnConnection, this,
       MHD_OPTION_LISTENING_ADDRESS_REUSE, 1,
       MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::OnCompleted, this,

@@ -29,11 +29,16 @@ struct ServeOptions {
   size_t max_body = kMaxRequestBody;
   unsigned connection_timeout_s = 30;  // idle keep-alive and slow clients
   // Slow clients: the time a connection has to deliver each whole request
-  // (headers and body), the connections one address may hold, and the limit
-  // for all, kept well above one address's share.
+  // (headers and body), the connections one address may hold (0: no limit),
+  // and the limit for all, kept well above one address's share.
   unsigned request_deadline_s = 20;
   unsigned max_connections_per_address = 100;
   unsigned max_connections = 2000;
+  // Each connection's working memory (libmicrohttpd's pool: the request's
+  // head, the read buffer, the answer's head). The pool is cleared after
+  // every request, so its size is paid on every call; 8 KiB holds request
+  // heads of about 7 KB (larger ones are answered 431).
+  size_t connection_memory = 8 * 1024;
   // PEM certificate (chain) and private key; both empty: plain HTTP.
   std::string tls_cert_pem;
   std::string tls_key_pem;

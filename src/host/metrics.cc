@@ -21,7 +21,7 @@ void Header(std::string& out, const char* name, const char* type, const char* he
 
 Metrics::Metrics(std::vector<const PortType*> port_types) : port_types_(std::move(port_types)) {}
 
-std::pair<std::string, std::string> Metrics::KnownNames(const RouteInfo& info) const {
+std::pair<std::string_view, std::string_view> Metrics::KnownNames(const RouteInfo& info) const {
   for (const PortType* pt : port_types_) {
     if (info.port_type != pt->name) continue;
     for (const Operation& op : pt->operations)
@@ -35,7 +35,7 @@ void Metrics::Record(const RouteInfo& info, int /*status*/,
                      std::chrono::steady_clock::duration elapsed) {
   const double seconds = std::chrono::duration<double>(elapsed).count();
   const bool soap = std::string_view(info.route) == "soap";
-  std::pair<std::string, std::string> names;
+  std::pair<std::string_view, std::string_view> names;
   if (soap) names = KnownNames(info);
   const char* outcome = info.fault ? "fault" : info.codigo == 0 ? "ok" : "error";
   const std::lock_guard lock(mu_);
@@ -57,8 +57,13 @@ std::string Metrics::Write(const db::SessionPool* pool) const {
            "another status code, fault: a SOAP fault).");
     for (const auto& [key, n] : soap_) {
       const auto& [port_type, operation, outcome] = key;
-      out += "qk_soap_requests_total{port_type=\"" + port_type + "\",operation=\"" + operation +
-             "\",outcome=\"" + outcome + "\"} " + std::to_string(n) + "\n";
+      out += "qk_soap_requests_total{port_type=\"";
+      out += port_type;
+      out += "\",operation=\"";
+      out += operation;
+      out += "\",outcome=\"";
+      out += outcome;
+      out += "\"} " + std::to_string(n) + "\n";
     }
     Header(out, "qk_request_duration_seconds", "histogram", "Time to answer a request, by route.");
     for (const auto& [route, h] : latency_) {

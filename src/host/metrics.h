@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -47,12 +48,14 @@ class Metrics {
     uint64_t count = 0;
     double sum = 0;
   };
-  // The registered names `info` carries, or "" for unknown ones.
-  std::pair<std::string, std::string> KnownNames(const RouteInfo& info) const;
+  // The registered names `info` carries, or "" for unknown ones: views of
+  // the port types' tables, which outlive the object (so the counters' keys
+  // are never copied from a request).
+  std::pair<std::string_view, std::string_view> KnownNames(const RouteInfo& info) const;
 
   const std::vector<const PortType*> port_types_;
   mutable std::mutex mu_;
-  std::map<std::tuple<std::string, std::string, std::string>, uint64_t> soap_;
+  std::map<std::tuple<std::string_view, std::string_view, std::string_view>, uint64_t> soap_;
   std::map<std::string, Histogram> latency_;
 };
 

@@ -25,7 +25,7 @@ void RequestDeadline::Opened(MHD_Connection* connection, void** socket_context) 
       MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
   if (!info) return;
   std::lock_guard lock(mutex_);
-  watched_.push_front({info->connect_fd, std::chrono::steady_clock::now() + limit_, true});
+  watched_.emplace_front(info->connect_fd, std::chrono::steady_clock::now() + limit_);
   *socket_context = new std::list<Watched>::iterator(watched_.begin());
 }
 
@@ -50,14 +50,13 @@ RequestDeadline::Watched* RequestDeadline::Find(MHD_Connection* connection) {
 }
 
 void RequestDeadline::RequestComplete(MHD_Connection* connection) {
-  std::lock_guard lock(mutex_);
   if (Watched* w = Find(connection)) w->waiting = false;
 }
 
 void RequestDeadline::AnswerDone(MHD_Connection* connection) {
-  std::lock_guard lock(mutex_);
   if (Watched* w = Find(connection)) {
-    w->deadline = std::chrono::steady_clock::now() + limit_;
+    // The new deadline is in place before the clock runs again.
+    w->deadline = (std::chrono::steady_clock::now() + limit_).time_since_epoch().count();
     w->waiting = true;
   }
 }
@@ -68,7 +67,7 @@ void RequestDeadline::Watch() {
   const auto period = std::max(limit_ / 4, std::chrono::milliseconds(10));
   std::unique_lock lock(mutex_);
   while (!wake_.wait_for(lock, period, [this] { return stop_; })) {
-    const auto now = std::chrono::steady_clock::now();
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
     for (Watched& w : watched_) {
       if (!w.waiting || now < w.deadline) continue;
       // The descriptor stays libmicrohttpd's: shutting it down makes its

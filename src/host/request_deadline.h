@@ -7,6 +7,7 @@
 // byte a second would otherwise hold its connection for as long as it likes.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <list>
@@ -35,10 +36,16 @@ class RequestDeadline {
   void AnswerDone(MHD_Connection* connection);
 
  private:
+  // An entry lives from its connection's opening to its closing, both told
+  // by the connection's own thread; that thread sets the clock without the
+  // list's lock (the watch reads it under the lock), so the server's threads
+  // meet at the lock only when connections open and close.
   struct Watched {
-    int fd;
-    std::chrono::steady_clock::time_point deadline;
-    bool waiting;  // for a request (the clock runs)
+    Watched(int fd, std::chrono::steady_clock::time_point deadline)
+        : fd(fd), deadline(deadline.time_since_epoch().count()) {}
+    const int fd;
+    std::atomic<std::chrono::steady_clock::rep> deadline;
+    std::atomic<bool> waiting{true};  // for a request (the clock runs)
   };
   Watched* Find(MHD_Connection* connection);
   void Watch();

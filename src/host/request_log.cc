@@ -3,7 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <charconv>
 
 #include "base/log_notes.h"
 
@@ -20,20 +20,40 @@ void AppendSafe(std::string& out, std::string_view s) {
   }
 }
 
+// "YYYY-MM-DD HH:MM:SS", local time. The conversion costs more than the rest
+// of the line, so each thread keeps the second it wrote last.
+void AppendSecond(std::string& out, time_t secs) {
+  thread_local time_t cached = -1;
+  thread_local char text[32];
+  thread_local size_t size = 0;
+  if (secs != cached) {
+    struct tm local;
+    localtime_r(&secs, &local);
+    size = strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    cached = secs;
+  }
+  out.append(text, size);
+}
+
+void AppendNumber(std::string& out, int n) {
+  char buf[16];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
+}
+
 }  // namespace
 
 std::string FormatLogLine(std::chrono::system_clock::time_point when, const RouteInfo& info,
                           int status, double milliseconds) {
   using namespace std::chrono;
   const auto ms = duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
-  const time_t secs = static_cast<time_t>(ms / 1000);
-  struct tm local;
-  localtime_r(&secs, &local);
-  char stamp[64];
-  const size_t n = strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
-  std::snprintf(stamp + n, sizeof stamp - n, ".%03d", static_cast<int>(ms % 1000));
-
-  std::string line = stamp;
+  std::string line;
+  line.reserve(128);
+  AppendSecond(line, static_cast<time_t>(ms / 1000));
+  const int thousandths = static_cast<int>(ms % 1000);
+  line += '.';
+  line += static_cast<char>('0' + thousandths / 100);
+  line += static_cast<char>('0' + thousandths / 10 % 10);
+  line += static_cast<char>('0' + thousandths % 10);
   line += ' ';
   line += *info.route ? info.route : "-";
   line += ' ';
@@ -51,11 +71,13 @@ std::string FormatLogLine(std::chrono::system_clock::time_point when, const Rout
     AppendSafe(line, info.caller);
   }
   line += ' ';
-  line += std::to_string(status);
+  AppendNumber(line, status);
   if (info.fault) line += " fault";
+  line += ' ';
   char dur[32];
-  std::snprintf(dur, sizeof dur, " %.2f ms\n", milliseconds);
-  line += dur;
+  line.append(dur,
+              std::to_chars(dur, dur + sizeof dur, milliseconds, std::chars_format::fixed, 2).ptr);
+  line += " ms\n";
   return line;
 }
 

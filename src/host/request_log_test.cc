@@ -1,7 +1,9 @@
 #include "host/request_log.h"
 
 #include <gtest/gtest.h>
+#include <time.h>
 
+#include <cstdio>
 #include <regex>
 
 namespace qk::host {
@@ -25,6 +27,29 @@ TEST(RequestLogTest, OneLineWithRouteOperationStatusAndDuration) {
   RouteInfo hostile{"soap", "QK_Marca", "Pes quisar\n2024-01-01 forged", true};
   const std::string line = FormatLogLine(now, hostile, 200, 1);
   EXPECT_EQ(line.find('\n'), line.size() - 1);
+}
+
+// The time and the duration as strftime and printf write them, also when the
+// second changes between lines and for durations that round up.
+TEST(RequestLogTest, TimeAndDurationAsStrftimeAndPrintfWriteThem) {
+  using namespace std::chrono;
+  const RouteInfo info{"info", "", "", false};
+  const system_clock::time_point base{seconds(1700000000)};
+  const struct {
+    milliseconds offset;
+    double ms;
+  } cases[] = {{0ms, 0.004},        {7ms, 0.125},    {999ms, 99.995},
+               {1000ms, 1234.5678}, {1042ms, 0.135}, {61070ms, 7.0}};
+  for (const auto& c : cases) {
+    const time_t secs = duration_cast<seconds>((base + c.offset).time_since_epoch()).count();
+    struct tm local;
+    localtime_r(&secs, &local);
+    char expected[128];
+    size_t n = strftime(expected, sizeof expected, "%Y-%m-%d %H:%M:%S", &local);
+    std::snprintf(expected + n, sizeof expected - n, ".%03d info - 200 %.2f ms\n",
+                  static_cast<int>(c.offset.count() % 1000), c.ms);
+    EXPECT_EQ(FormatLogLine(base + c.offset, info, 200, c.ms), expected);
+  }
 }
 
 }  // namespace

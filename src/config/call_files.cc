@@ -1,0 +1,35 @@
+#include "config/call_files.h"
+
+#include "config/file_cache.h"
+
+namespace qk::config {
+namespace {
+
+thread_local CallFiles* current = nullptr;
+
+FileVersion ReadNow(const FileSystem& fs, const std::string& path) {
+  FileVersion v;
+  v.stamp = fs.Stamp(path);
+  if (v.stamp) v.text = FileCache::Shared().Read(fs, path, *v.stamp);
+  return v;
+}
+
+}  // namespace
+
+FileVersion CallFiles::Read(const FileSystem& fs, const std::string& path) {
+  for (const Seen& s : seen_)
+    if (s.fs == &fs && s.path == path) return s.version;
+  FileVersion v = ReadNow(fs, path);
+  seen_.push_back({&fs, path, v});
+  return v;
+}
+
+CallFilesScope::CallFilesScope(CallFiles& files) : outer_(current) { current = &files; }
+
+CallFilesScope::~CallFilesScope() { current = outer_; }
+
+FileVersion ReadForCall(const FileSystem& fs, const std::string& path) {
+  return current ? current->Read(fs, path) : ReadNow(fs, path);
+}
+
+}  // namespace qk::config

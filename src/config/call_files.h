@@ -1,0 +1,64 @@
+// The files one call reads, seen once per call: however many parts of a call
+// read the same file (the access check and the start-up parameters both read
+// the start-up file), the file is stat'ed once, read only when it changed
+// (through the process's file cache), and every part sees the same version.
+// A change still takes effect on the next call.
+//
+// A server opens a CallFiles for each request and makes it the current one of
+// the thread while it works on that request (CallFilesScope); outside a
+// scope every read stats the file itself.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "config/file_system.h"
+
+namespace qk::config {
+
+// One version of a file: its stamp and text, or neither when the file does
+// not exist.
+struct FileVersion {
+  std::optional<FileStamp> stamp;
+  std::shared_ptr<const std::string> text;
+};
+
+class CallFiles {
+ public:
+  CallFiles() = default;
+  CallFiles(const CallFiles&) = delete;
+  CallFiles& operator=(const CallFiles&) = delete;
+
+  // The version of `path` this call sees. Read errors propagate and are not
+  // kept (the next reader meets them again).
+  FileVersion Read(const FileSystem& fs, const std::string& path);
+
+ private:
+  struct Seen {
+    const FileSystem* fs;
+    std::string path;
+    FileVersion version;
+  };
+  std::vector<Seen> seen_;  // a call reads a file or two
+};
+
+// Makes `files` the current call's files of this thread until destroyed.
+// Scopes nest (the outer one is current again afterwards).
+class CallFilesScope {
+ public:
+  explicit CallFilesScope(CallFiles& files);
+  ~CallFilesScope();
+  CallFilesScope(const CallFilesScope&) = delete;
+  CallFilesScope& operator=(const CallFilesScope&) = delete;
+
+ private:
+  CallFiles* const outer_;
+};
+
+// The version of `path` for the call this thread works on; outside a call, a
+// fresh stat (and a read when the file changed).
+FileVersion ReadForCall(const FileSystem& fs, const std::string& path);
+
+}  // namespace qk::config
