@@ -9,6 +9,8 @@
 //                                               text sent to /dev/null as CGI sends it);
 //                                               prints the median milliseconds per call, the
 //                                               items and the response bytes
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -103,6 +105,9 @@ const Operation& PesquisarPaginacao() {
 }
 
 int Run(const std::string& dir, int de, int ate, int n) {
+  // As the program starts (host/entry.cc): SQLite's memory statistics off
+  // before its first use, the embedded ERP's server side installed.
+  sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   embedded_erp::Install();
   host::CallEnvironment env{dir, std::make_shared<db::SessionPool>(), true};
   const Args args = {int32_t{0}, std::string(), int32_t{0},  int32_t{0},   int32_t{0},

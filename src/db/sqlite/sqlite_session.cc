@@ -37,18 +37,6 @@ void EnsureWalMode(sqlite3* db) {
 }
 constexpr size_t kMaxCachedStatements = 128;
 
-// SQLite counts the memory it holds under a global lock on every allocation
-// (a row of text costs several) unless told not to before it starts; this
-// process never asks for the count. Set before the first connection; too
-// late (SQLite started elsewhere first) it changes nothing.
-void StopMemoryCounts() {
-  static const bool once = [] {
-    sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-    return true;
-  }();
-  (void)once;
-}
-
 // The state that a session and its queries share; a query outliving its
 // session finds it closed.
 struct Connection {
@@ -376,7 +364,6 @@ class SqliteSession : public Session {
       throw EOraError(12154, "TNS:could not resolve the connect identifier specified "
                              "(no embedded ERP database at " + path + ")");
     }
-    StopMemoryCounts();
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
                                    nullptr);
