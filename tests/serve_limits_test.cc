@@ -57,8 +57,8 @@ TEST(ServeLimitsTest, RequestHeadSize) {
   const auto status = [&](size_t pad) {
     return http.Send("GET", "/", {{"X-Pad", std::string(pad, 'a')}}).status;
   };
-  EXPECT_EQ(status(6000), 200);
-  EXPECT_EQ(status(9000), 431);
+  EXPECT_EQ(status(12000), 200);
+  EXPECT_EQ(status(17000), 431);
 }
 
 }  // namespace

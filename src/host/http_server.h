@@ -36,9 +36,10 @@ struct ServeOptions {
   unsigned max_connections = 2000;
   // Each connection's working memory (libmicrohttpd's pool: the request's
   // head, the read buffer, the answer's head). The pool is cleared after
-  // every request, so its size is paid on every call; 8 KiB holds request
-  // heads of about 7 KB (larger ones are answered 431).
-  size_t connection_memory = 8 * 1024;
+  // every request, so its size is paid on every call; 16 KiB holds request
+  // heads of about 12 KB, more than the 8 KB header line web servers and
+  // proxies accept by default (larger heads are answered 431).
+  size_t connection_memory = 16 * 1024;
   // PEM certificate (chain) and private key; both empty: plain HTTP.
   std::string tls_cert_pem;
   std::string tls_key_pem;
