@@ -286,11 +286,11 @@ bool HttpServer::Start(std::string* error) {
 
   const unsigned threads =
       options_.threads ? options_.threads : std::max(1u, std::thread::hardware_concurrency());
-  // A single worker polls: libmicrohttpd's epoll loop without a worker pool
-  // leaves connections unanswered (until their next event) once more than
-  // 128 are ready at the same moment, its events per wait.
-  unsigned flags = MHD_USE_INTERNAL_POLLING_THREAD | (threads > 1 ? MHD_USE_EPOLL : MHD_USE_POLL) |
-                   MHD_USE_TURBO | MHD_USE_ERROR_LOG;
+  // The workers poll: libmicrohttpd's epoll loop (0.9.75) leaves a worker's
+  // connections unanswered, until their next event, once more than 128 of
+  // them are ready at the same moment (its events per wait).
+  unsigned flags =
+      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL | MHD_USE_TURBO | MHD_USE_ERROR_LOG;
   if (found->ai_family == AF_INET6) flags |= MHD_USE_IPv6;
   deadline_ = std::make_unique<RequestDeadline>(std::chrono::seconds(options_.request_deadline_s));
   // A connection may hold a second descriptor: the file of a long answer.
