@@ -28,8 +28,6 @@ conn_counts=(8 64 256)
 . "$here/wrk_common.sh"
 bench_work
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-
 # One start-up file and demo ERP per build: the executable reads its start-up
 # file beside itself.
 setup_build() {  # NAME BUILD_DIR
@@ -41,32 +39,6 @@ setup_build() {  # NAME BUILD_DIR
 "$build/ecommerce_qk" demo-erp "$work/erp.db" --password bench-pass >/dev/null 2>&1
 setup_build after "$build"
 [ -n "$before" ] && setup_build before "$before"
-
-# Starts "$@" PORT, runs wrk at CONNS, stops it; sets rps p50 p99 cpu_us bad.
-measure() {  # CONNS SCRIPT COMMAND...
-  local conns=$1 script=$2; shift 2
-  local port; port=$(free_port)
-  "$@" "$port" 2>/dev/null &
-  local pid=$!
-  pids+=("$pid")
-  wait_port "$port"
-  # Warm up (sessions, caches) outside the measured run.
-  wrk -t"$threads" -c"$conns" -d1s ${script:+-s "$script"} "http://127.0.0.1:$port/soap/QK_Marca" >/dev/null
-  local t0; t0=$(cpu_ticks "$pid")
-  local out
-  out=$(wrk -t"$threads" -c"$conns" -d"${secs}s" --latency ${script:+-s "$script"} \
-        "http://127.0.0.1:$port/soap/QK_Marca")
-  local t1; t1=$(cpu_ticks "$pid")
-  kill "$pid"; wait "$pid" 2>/dev/null || true
-  rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
-  p50=$(awk '$1=="50%" {print $2}' <<<"$out")
-  p99=$(awk '$1=="99%" {print $2}' <<<"$out")
-  bad=$(awk '/QK_BAD_RESPONSES/ {print $2}' <<<"$out")
-  errors=$(awk '/Socket errors/ {sub(/^ *Socket errors: */, ""); print}' <<<"$out")
-  local requests; requests=$(awk '/requests in/ {print $1}' <<<"$out")
-  cpu_us=$(awk -v t="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" -v n="$requests" \
-    'BEGIN { printf "%.1f", n ? t * 1e6 / hz / n : 0 }')
-}
 
 hello() { exec "$build/bench/mhd_hello" "$1" "$threads"; }
 # wrk stands for the web server in front of serve: every connection comes
@@ -98,7 +70,7 @@ fi
 echo "== QK_Marca.Pesquisar, one brand: wrk ${secs}s, $threads threads each side, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
 printf '%-22s %5s %10s %7s %9s %9s %10s %s\n' server conns req/s /floor p50 p99 cpu_us/call
 for conns in "${conn_counts[@]}"; do
-  measure "$conns" "" hello; floor=$rps
+  wrk_run "" hello; floor=$rps
   printf '%-22s %5d %10.0f %7s %9s %9s %10s %s\n' "libmicrohttpd hello" "$conns" "$rps" "1" "$p50" \
     "$p99" "$cpu_us" "${errors:+socket errors: $errors}"
   rows=("serve (this build)|$here/marca_pesquisar.lua|serve_after")
@@ -106,7 +78,7 @@ for conns in "${conn_counts[@]}"; do
   [ -n "$peer" ] && rows+=("gSOAP peer|$here/marca_pesquisar.lua|gsoap_peer")
   for row in "${rows[@]}"; do
     IFS='|' read -r label script fn <<<"$row"
-    measure "$conns" "$script" "$fn"
+    wrk_run "$script" "$fn"
     printf '%-22s %5d %10.0f %7.3f %9s %9s %10s %s\n' "$label" "$conns" "$rps" \
       "$(awk -v a="$rps" -v b="$floor" 'BEGIN { print a / b }')" "$p50" "$p99" "$cpu_us" \
       "$([ "${bad:-0}" != 0 ] && echo "bad responses: $bad ")${errors:+socket errors: $errors}"

@@ -27,24 +27,43 @@ wait_port() {
   echo "nothing listens on $1" >&2; return 1
 }
 
-# measure LABEL SCRIPT COMMAND…: starts `COMMAND… PORT`, runs wrk against
-# /soap/QK_Marca (over $scheme, http unless set) and sets $rps. Runs in this shell (not in a command
-# substitution) so that the servers it starts are ours to stop.
-measure() {
-  local label=$1 script=$2; shift 2
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# wrk_run SCRIPT COMMAND…: starts `COMMAND… PORT`, warms it up (sessions,
+# caches) for a second, runs wrk against /soap/QK_Marca (over $scheme, http
+# unless set; $threads threads, $conns connections, $secs seconds) and stops
+# it. Sets rps, p50, p99, bad (answers the script found wrong), errors (wrk's
+# socket errors) and cpu_us (the server's CPU per call). Runs in this shell
+# (not in a command substitution) so that the servers it starts are ours to
+# stop.
+wrk_run() {
+  local script=$1; shift
   local port; port=$(free_port)
   "$@" "$port" 2>/dev/null &
   local pid=$!
   pids+=("$pid")
   wait_port "$port"
+  local url="${scheme:-http}://127.0.0.1:$port/soap/QK_Marca"
+  wrk -t"$threads" -c"$conns" -d1s ${script:+-s "$script"} "$url" >/dev/null
+  local t0; t0=$(cpu_ticks "$pid")
   local out
-  out=$(wrk -t"$threads" -c"$conns" -d"${secs}s" --latency ${script:+-s "$script"} \
-        "${scheme:-http}://127.0.0.1:$port/soap/QK_Marca")
+  out=$(wrk -t"$threads" -c"$conns" -d"${secs}s" --latency ${script:+-s "$script"} "$url")
+  local t1; t1=$(cpu_ticks "$pid")
   kill "$pid"; wait "$pid" 2>/dev/null || true
-  local p99 bad
   rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")
+  p50=$(awk '$1=="50%" {print $2}' <<<"$out")
   p99=$(awk '$1=="99%" {print $2}' <<<"$out")
   bad=$(awk '/QK_BAD_RESPONSES/ {print $2}' <<<"$out")
+  errors=$(awk '/Socket errors/ {sub(/^ *Socket errors: */, ""); print}' <<<"$out")
+  local requests; requests=$(awk '/requests in/ {print $1}' <<<"$out")
+  cpu_us=$(awk -v t="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" -v n="$requests" \
+    'BEGIN { printf "%.1f", n ? t * 1e6 / hz / n : 0 }')
+}
+
+# measure LABEL SCRIPT COMMAND…: wrk_run, then one line of its figures.
+measure() {
+  local label=$1; shift
+  wrk_run "$@"
   printf '%-28s %10.0f req/s  p99 %-9s %s\n' "$label" "$rps" "$p99" \
     "${bad:+bad responses: $bad}"
 }
