@@ -2,13 +2,6 @@
 
 namespace qk::host {
 
-bool ConnectionsPerAddress::Room(const IpAddress& address) const {
-  if (!limited()) return true;
-  std::lock_guard lock(mutex_);
-  const auto found = held_.find(address);
-  return found == held_.end() || found->second < limit_;
-}
-
 bool ConnectionsPerAddress::Take(const IpAddress& address) {
   if (!limited()) return true;
   std::lock_guard lock(mutex_);

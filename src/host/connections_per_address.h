@@ -14,8 +14,6 @@ class ConnectionsPerAddress {
   explicit ConnectionsPerAddress(unsigned limit) : limit_(limit) {}  // 0: no limit
 
   bool limited() const { return limit_ != 0; }
-  // Whether the address has room for one more (a quick look at accept time).
-  bool Room(const IpAddress& address) const;
   // Counts one more connection of the address; false, counting nothing, when
   // it already holds its limit. Without a limit nothing is counted.
   bool Take(const IpAddress& address);
@@ -24,7 +22,7 @@ class ConnectionsPerAddress {
 
  private:
   const unsigned limit_;
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::map<IpAddress, unsigned> held_;
 };
 

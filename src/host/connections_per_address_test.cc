@@ -17,13 +17,10 @@ TEST(ConnectionsPerAddressTest, EachAddressUpToItsLimitAndAClosedConnectionFrees
   ConnectionsPerAddress counts(2);
   const IpAddress a = Address(1), b = Address(2);
   EXPECT_TRUE(counts.Take(a));
-  EXPECT_TRUE(counts.Room(a));
   EXPECT_TRUE(counts.Take(a));
-  EXPECT_FALSE(counts.Room(a));
   EXPECT_FALSE(counts.Take(a)) << "a third connection of the same address";
   EXPECT_TRUE(counts.Take(b)) << "other addresses are not held back";
   counts.Give(a);
-  EXPECT_TRUE(counts.Room(a));
   EXPECT_TRUE(counts.Take(a));
   EXPECT_FALSE(counts.Take(a)) << "the refused Take counted nothing";
 }
@@ -31,7 +28,6 @@ TEST(ConnectionsPerAddressTest, EachAddressUpToItsLimitAndAClosedConnectionFrees
 TEST(ConnectionsPerAddressTest, WithoutALimitNothingIsRefused) {
   ConnectionsPerAddress counts(0);
   for (int i = 0; i < 1000; ++i) ASSERT_TRUE(counts.Take(Address(1)));
-  EXPECT_TRUE(counts.Room(Address(1)));
 }
 
 }  // namespace

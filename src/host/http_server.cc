@@ -55,6 +55,10 @@ struct OpenConnection {
   bool counted = false;  // under `address`
 };
 
+// The address of the connection this thread has just accepted, counted
+// and not yet handed to the connection's record.
+thread_local std::optional<IpAddress> t_counted;
+
 OpenConnection* OpenOf(MHD_Connection* c) {
   const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
   return info ? static_cast<OpenConnection*>(info->socket_context) : nullptr;
@@ -181,15 +185,10 @@ struct HttpServer::Callbacks {
       if (!fd) return;
       auto* open = new OpenConnection{self.deadline_->Opened(fd->connect_fd), {}, false};
       *socket_context = open;
-      const MHD_ConnectionInfo* peer =
-          MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
-      if (const auto address = AddressOf(peer ? peer->client_addr : nullptr)) {
-        open->address = *address;
-        open->counted = self.per_address_->Take(open->address);
-        // Seen to have room when accepted, but another worker let in one of
-        // the address's connections meanwhile: this one goes, unanswered, as
-        // if refused at once.
-        if (!open->counted) ::shutdown(fd->connect_fd, SHUT_RDWR);
+      if (t_counted) {  // counted when it was accepted, by this thread
+        open->address = *t_counted;
+        open->counted = true;
+        t_counted.reset();
       }
       return;
     }
@@ -201,11 +200,20 @@ struct HttpServer::Callbacks {
     *socket_context = nullptr;
   }
 
-  // Refuses a connection of an address that holds its limit, before any of
-  // it is read.
+  // Counts a connection of its address as soon as it is accepted, and
+  // refuses it, before any of it is read, when the address holds its limit.
+  // libmicrohttpd tells the connection's start next, on the same thread;
+  // should it drop the connection first (out of memory), the count is given
+  // back at this thread's next accept.
   static MHD_Result OnAccept(void* cls, const sockaddr* address, socklen_t) {
+    ConnectionsPerAddress& counts = *static_cast<HttpServer*>(cls)->per_address_;
+    if (t_counted) counts.Give(*t_counted);
+    t_counted.reset();
     const auto peer = AddressOf(address);
-    return !peer || static_cast<HttpServer*>(cls)->per_address_->Room(*peer) ? MHD_YES : MHD_NO;
+    if (!peer) return MHD_YES;
+    if (!counts.Take(*peer)) return MHD_NO;
+    t_counted = *peer;
+    return MHD_YES;
   }
 
   static HttpResponse TooLarge() {
