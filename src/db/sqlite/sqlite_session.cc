@@ -190,6 +190,7 @@ void RunSqlEach(Connection& conn, const std::string& sql, const std::map<std::st
   const bool rows = row_sink && columns > 0;
   if (rows) {
     std::vector<std::string> names;
+    names.reserve(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c) names.push_back(UpperAscii(sqlite3_column_name(st, c)));
     (*columns_sink)(std::move(names));
   }
@@ -216,12 +217,14 @@ void RunSql(Connection& conn, const std::string& sql, const std::map<std::string
   }
   out->columns.clear();
   out->rows.clear();
-  const Query::ColumnsSink columns = [out](std::vector<std::string>&& names) {
+  const auto take_columns = [out](std::vector<std::string>&& names) {
     out->columns = std::move(names);
   };
-  const Query::RowSink row = [out](std::vector<Value>& values) {
+  const auto take_row = [out](std::vector<Value>& values) {
     out->rows.push_back(std::move(values));
   };
+  const Query::ColumnsSink columns(take_columns);
+  const Query::RowSink row(take_row);
   RunSqlEach(conn, sql, binds, &columns, &row, affected);
 }
 
