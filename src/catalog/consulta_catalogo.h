@@ -125,7 +125,8 @@ void Consultar(Resultado& r, Montar&& montar, Ler&& ler) {
   const size_t itens_antes = escritos.count;
   size_t linhas = 0;
   bool no_item = false;
-  std::string texto;
+  // One item's text; its room is kept for the thread's next calls.
+  thread_local std::string texto;
   try {
     query->ForEachRow([&] {
       ++linhas;

@@ -28,7 +28,7 @@ UltimaLeitura& Ultima() {
 }  // namespace
 
 TParametrosIniciais::TParametrosIniciais(std::string exe_dir, const config::FileSystem& fs)
-    : exe_dir_(std::move(exe_dir)), fs_(fs) {
+    : exe_dir_(std::move(exe_dir)), arquivo_(config::JoinPath(exe_dir_, kArquivoDadosBanco)), fs_(fs) {
   FServidor.Nome = "SERVIDOR";
   FServidor.Sessao = "BANCO";
   FServidor.Tag = 0;
@@ -49,9 +49,8 @@ TParametrosIniciais::TParametrosIniciais(std::string exe_dir, const config::File
 void TParametrosIniciais::Carregar() {
   // One stat per call (shared with the call's other readers of the file); the
   // text is read again only when the file changed.
-  const std::string path = config::JoinPath(exe_dir_, kArquivoDadosBanco);
   try {
-    const config::FileVersion versao = config::ReadForCall(fs_, path);
+    const config::FileVersion versao = config::ReadForCall(fs_, arquivo_);
     if (!versao.stamp) throw EArquivoInicializacaoNaoExiste();
     const std::shared_ptr<const std::string>& texto = versao.text;
     TCampoInicializavel* const campos[] = {&FServidor, &FUsuario, &FSenha, &FTimeout, &FSpool};
@@ -98,11 +97,12 @@ std::chrono::milliseconds TParametrosIniciais::TimeoutChamada() const {
   return std::chrono::seconds(segundos);
 }
 
-std::string TParametrosIniciais::PastaSpool() const {
-  const std::string& spool = FSpool.Valor;
-  if (spool.empty()) return config::JoinPath(exe_dir_, "spool");
+std::string TParametrosIniciais::PastaSpool() const { return PastaSpoolDe(exe_dir_, FSpool.Valor); }
+
+std::string PastaSpoolDe(const std::string& exe_dir, const std::string& spool) {
+  if (spool.empty()) return config::JoinPath(exe_dir, "spool");
   if (spool.front() == '/') return spool;
-  return config::JoinPath(exe_dir_, spool);
+  return config::JoinPath(exe_dir, spool);
 }
 
 }  // namespace qk

@@ -100,7 +100,7 @@ class TConexaoBancoDados final : public IConfigurarConexoes {
   const std::string& Senha() const { return FSenha; }
   int32_t CodRotina() const { return FCodRotina; }
   // Folder the cache dump is written to (from the start-up parameters).
-  const std::string& PastaSpool() const { return pasta_spool_; }
+  std::string PastaSpool() const;
 
   std::unique_ptr<db::Query> CriarQuery() override;
   TQKFerramentas& GetFerramenta() override;
@@ -125,7 +125,7 @@ class TConexaoBancoDados final : public IConfigurarConexoes {
   const std::string exe_dir_;
   const std::shared_ptr<db::SessionPool> pool_;
   const config::FileSystem& fs_;
-  std::string pasta_spool_;
+  std::string spool_;  // [SERVICO] SPOOL as read at the login
   std::chrono::milliseconds call_timeout_{0};
 };
 

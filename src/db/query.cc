@@ -38,6 +38,9 @@ void Query::Clear() {
 }
 
 void Query::Add(std::string_view line) {
+  // Room for a usual statement at once, instead of doubling line by line.
+  constexpr size_t kUsualText = 512;
+  if (text_.capacity() < kUsualText) text_.reserve(kUsualText);
   if (lines_++ > 0) text_ += '\n';
   text_ += line;
 }
@@ -97,9 +100,8 @@ void Query::Open() {
 }
 
 void Query::ColumnsRead() {
-  // Rows are read field by field, in the same order row after row.
-  constexpr size_t kUsualFields = 32;
-  lookups_.reserve(std::max(kUsualFields, result_.columns.size()));
+  // Rows mostly read each column once, in the same order row after row.
+  lookups_.reserve(result_.columns.size());
 }
 
 void Query::ForEachRow(FunctionRef<void()> row) {
@@ -147,8 +149,22 @@ void Query::DescribeOnly(const std::string&, const std::map<std::string, Bind>&)
   throw std::runtime_error("this database backend cannot check a statement without running it");
 }
 
+void Query::Reset() {
+  Close();
+  Clear();
+  binds_.clear();
+  rows_affected_ = 0;
+}
+
 void Query::Close() {
-  result_ = ResultSet{};
+  // A result of one row (every result read row by row) keeps its room.
+  result_.columns.clear();
+  if (result_.rows.size() > 1) {
+    result_.rows = {};
+  } else {
+    result_.rows.clear();
+  }
+  result_.any_field = false;
   lookups_.clear();
   next_lookup_ = 0;
   index_.clear();

@@ -80,6 +80,8 @@ class Query {
   // Runs a statement without rows (DML or a PL/SQL block).
   void Execute();
   void Close();
+  // Closed, no SQL, no binds: as a new query, keeping the room it had.
+  void Reset();
   bool Active() const { return active_; }
   // Checks the statement against the database without running it: nothing
   // is read or written. A missing table, column, function, procedure or
@@ -190,6 +192,10 @@ class Session {
   virtual void Rollback() = 0;
 
   virtual std::unique_ptr<Query> CreateQuery() = 0;
+  // Hands back a query of CreateQuery that its holder is done with, so that
+  // a later CreateQuery may reuse it (reset) instead of making one. A query of
+  // another session, or of an earlier connect, is simply destroyed.
+  virtual void Recycle(std::unique_ptr<Query> query) { query.reset(); }
 
  protected:
   Session() = default;

@@ -38,8 +38,9 @@ const EVP_MD* Sha256() {
 }
 
 std::string KeyOf(const Credentials& c, const std::string& base_dir, SessionRole role) {
-  std::string material;
-  material.reserve(c.server.size() + c.user.size() + c.password.size() + base_dir.size() + 32);
+  // Cleared after use; its room is kept for the thread's next call.
+  thread_local std::string material;
+  material.clear();
   for (const std::string* part : {&c.server, &c.user, &c.password, &base_dir}) {
     material += std::to_string(part->size());
     material += ':';
@@ -135,9 +136,10 @@ std::optional<SessionPool::Idle> SessionPool::TakeIdle(const std::string& key) {
   const auto it = idle_.find(key);
   if (it == idle_.end()) return std::nullopt;
   std::vector<Idle>& list = it->second;
+  if (list.empty()) return std::nullopt;
   Idle idle = std::move(list.back());
   list.pop_back();
-  if (list.empty()) idle_.erase(it);
+  // An emptied list stays, so that giving the session back allocates nothing.
   return idle;
 }
 

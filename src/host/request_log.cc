@@ -40,14 +40,10 @@ void AppendNumber(std::string& out, int n) {
   out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
 }
 
-}  // namespace
-
-std::string FormatLogLine(std::chrono::system_clock::time_point when, const RouteInfo& info,
-                          int status, double milliseconds) {
+void AppendLogLine(std::string& line, std::chrono::system_clock::time_point when,
+                   const RouteInfo& info, int status, double milliseconds) {
   using namespace std::chrono;
   const auto ms = duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
-  std::string line;
-  line.reserve(128);
   AppendSecond(line, static_cast<time_t>(ms / 1000));
   const int thousandths = static_cast<int>(ms % 1000);
   line += '.';
@@ -78,12 +74,24 @@ std::string FormatLogLine(std::chrono::system_clock::time_point when, const Rout
   line.append(dur,
               std::to_chars(dur, dur + sizeof dur, milliseconds, std::chars_format::fixed, 2).ptr);
   line += " ms\n";
+}
+
+}  // namespace
+
+std::string FormatLogLine(std::chrono::system_clock::time_point when, const RouteInfo& info,
+                          int status, double milliseconds) {
+  std::string line;
+  line.reserve(128);
+  AppendLogLine(line, when, info, status, milliseconds);
   return line;
 }
 
 void WriteLogLine(const RouteInfo& info, int status, std::chrono::steady_clock::duration elapsed) {
   const double ms = std::chrono::duration<double, std::milli>(elapsed).count();
-  std::string line = FormatLogLine(std::chrono::system_clock::now(), info, status, ms);
+  // The thread's line, written over for each request.
+  thread_local std::string line;
+  line.clear();
+  AppendLogLine(line, std::chrono::system_clock::now(), info, status, ms);
   // Warnings the call met on the way (such as a password about to expire).
   if (const std::string notes = TakeLogNotes(); !notes.empty()) {
     line.insert(line.size() - 1, " (" + notes + ")");

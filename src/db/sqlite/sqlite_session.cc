@@ -296,6 +296,8 @@ class SqliteQuery : public Query {
  public:
   explicit SqliteQuery(std::shared_ptr<Connection> conn) : conn_(std::move(conn)) {}
 
+  bool On(const Connection* conn) const { return conn_.get() == conn; }
+
  protected:
   void Run(const std::string& sql, std::map<std::string, Bind>& binds, ResultSet* out,
            int64_t* affected) override {
@@ -395,6 +397,7 @@ class SqliteSession : public Session {
     if (conn_->SqliteTransactionOpen()) {
       sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
+    spare_.reset();
     conn_->Close();
     // Queries of the old connection keep the closed state; a new connect
     // starts a new one.
@@ -440,7 +443,18 @@ class SqliteSession : public Session {
     conn_->explicit_transaction = false;
   }
 
-  std::unique_ptr<Query> CreateQuery() override { return std::make_unique<SqliteQuery>(conn_); }
+  std::unique_ptr<Query> CreateQuery() override {
+    if (spare_) return std::move(spare_);
+    return std::make_unique<SqliteQuery>(conn_);
+  }
+
+  // One query is kept: a call mostly runs its statements one after another.
+  void Recycle(std::unique_ptr<Query> query) override {
+    auto* own = dynamic_cast<SqliteQuery*>(query.get());
+    if (spare_ || !own || !own->On(conn_.get())) return;
+    own->Reset();
+    spare_.reset(static_cast<SqliteQuery*>(query.release()));
+  }
 
  private:
   // Device and inode of the file at `path`, or nullopt when there is none.
@@ -456,6 +470,7 @@ class SqliteSession : public Session {
   std::string base_dir_;
   bool auto_commit_ = true;
   std::shared_ptr<Connection> conn_;
+  std::unique_ptr<SqliteQuery> spare_;  // of conn_, reset
 };
 
 }  // namespace
