@@ -33,13 +33,10 @@ const PortType* PortTypeForAction(const std::vector<const PortType*>& port_types
   if (action.size() >= 2 && action.front() == '"' && action.back() == '"')
     action = action.substr(1, action.size() - 2);
   action = action.substr(0, action.find('#'));
-  // The namespace "urn:" + unit + "-" + name, compared in place; a port
-  // type's names are compared up to their first difference only.
-  const auto take = [&action](const char* part) {
-    size_t i = 0;
-    for (; part[i]; ++i)
-      if (i == action.size() || action[i] != part[i]) return false;
-    action.remove_prefix(i);
+  // The namespace "urn:" + unit + "-" + name, compared in place.
+  const auto take = [&action](std::string_view part) {
+    if (!action.starts_with(part)) return false;
+    action.remove_prefix(part.size());
     return true;
   };
   const std::string_view wanted = action;
