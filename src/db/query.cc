@@ -167,7 +167,7 @@ void Query::Close() {
   result_.any_field = false;
   lookups_.clear();
   next_lookup_ = 0;
-  index_.clear();
+  if (!index_.empty()) index_.clear();
   index_field_.clear();
   row_ = 0;
   active_ = false;

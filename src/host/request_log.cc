@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "base/log_notes.h"
@@ -14,9 +15,11 @@ namespace {
 // body): keep the line one line of printable text.
 void AppendSafe(std::string& out, std::string_view s) {
   constexpr size_t kMax = 80;
-  for (size_t i = 0; i < s.size() && i < kMax; ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    out += (c < 0x21 || c == 0x7f) ? '?' : static_cast<char>(c);
+  const size_t from = out.size();
+  out.append(s.data(), std::min(s.size(), kMax));
+  for (size_t i = from; i < out.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(out[i]);
+    if (c < 0x21 || c == 0x7f) out[i] = '?';
   }
 }
 
