@@ -162,6 +162,24 @@ TEST_F(SqliteSessionTest, RecycledQueryServesAsANewOne) {
   EXPECT_EQ(fresh->AsInteger("N"), 1);
 }
 
+// A query running the same text again uses its statement while the
+// session's cache of prepared statements keeps it, and prepares it anew once
+// many other texts have emptied the cache.
+TEST_F(SqliteSessionTest, SameTextRunsAgainAfterTheStatementCacheEmptied) {
+  Run(*session_, "INSERT INTO T (A, B) VALUES (1, 'x')");
+  auto q = session_->CreateQuery();
+  q->Add("SELECT T.B FROM T WHERE T.A = :A");
+  for (int round = 0; round < 3; ++round) {
+    q->SetInteger("A", 1);
+    q->Open();
+    EXPECT_EQ(q->AsString("B"), "x") << round;
+    q->SetInteger("A", 2);
+    q->Open();
+    EXPECT_TRUE(q->IsEmpty()) << round;
+    for (int i = 0; i < 300; ++i) Select(*session_, "SELECT T.A FROM T WHERE T.A = " + std::to_string(i));
+  }
+}
+
 TEST_F(SqliteSessionTest, BlockCallsProcedureWithInOutBinds) {
   auto q = session_->CreateQuery();
   q->Add("begin ");
