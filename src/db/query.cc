@@ -111,7 +111,7 @@ void Query::ForEachRow(FunctionRef<void()> row) {
     ~Closer() { q.Close(); }
   } closer{*this};
   const auto columns = [this](std::vector<std::string>&& names) {
-    result_.columns = std::move(names);
+    result_.columns.swap(names);  // the backend may keep the room of the old
     ColumnsRead();
     result_.rows.resize(1);
     active_ = true;

@@ -192,7 +192,10 @@ void RunSqlEach(Connection& conn, sqlite3_stmt* st, const std::map<std::string, 
   const int columns = sqlite3_column_count(st);
   const bool rows = row_sink && columns > 0;
   if (rows) {
-    std::vector<std::string> names;
+    // The sink takes the names, and may leave the room of names it held
+    // before for the thread's next statement.
+    thread_local std::vector<std::string> names;
+    names.clear();
     names.reserve(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c) names.push_back(UpperAscii(sqlite3_column_name(st, c)));
     (*columns_sink)(std::move(names));
