@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <atomic>
+#include <charconv>
 #include <optional>
 #include <utility>
 
@@ -42,7 +43,8 @@ std::string KeyOf(const Credentials& c, const std::string& base_dir, SessionRole
   thread_local std::string material;
   material.clear();
   for (const std::string* part : {&c.server, &c.user, &c.password, &base_dir}) {
-    material += std::to_string(part->size());
+    char size[24];
+    material.append(size, std::to_chars(size, size + sizeof size, part->size()).ptr);
     material += ':';
     material += *part;
   }
@@ -60,7 +62,9 @@ std::string KeyOf(const Credentials& c, const std::string& base_dir, SessionRole
     last_digest.assign(reinterpret_cast<const char*>(digest), size);
   }
   OPENSSL_cleanse(material.data(), material.size());
-  std::string key(role == SessionRole::kMain ? "M" : "T");
+  std::string key;
+  key.reserve(1 + last_digest.size());
+  key += role == SessionRole::kMain ? 'M' : 'T';
   key += last_digest;
   return key;
 }
