@@ -53,12 +53,15 @@ void TParametrosIniciais::Carregar() {
     const config::FileVersion versao = config::ReadForCall(fs_, arquivo_);
     if (!versao.stamp) throw EArquivoInicializacaoNaoExiste();
     const std::shared_ptr<const std::string>& texto = versao.text;
+    if (texto_lido_ && texto_lido_ == texto) return;
+    texto_lido_.reset();
     TCampoInicializavel* const campos[] = {&FServidor, &FUsuario, &FSenha, &FTimeout, &FSpool};
     UltimaLeitura& ultima = Ultima();
     {
       const std::lock_guard<std::mutex> lock(ultima.mutex);
       if (ultima.texto == texto && ultima.valores.size() == std::size(campos)) {
         for (size_t i = 0; i < std::size(campos); ++i) campos[i]->Valor = ultima.valores[i];
+        texto_lido_ = texto;
         return;
       }
     }
@@ -73,6 +76,7 @@ void TParametrosIniciais::Carregar() {
     ultima.texto = texto;
     ultima.valores.clear();
     for (const TCampoInicializavel* campo : campos) ultima.valores.push_back(campo->Valor);
+    texto_lido_ = texto;
   } catch (const EArquivoInicializacaoNaoExiste&) {
     throw;
   } catch (const EListError&) {

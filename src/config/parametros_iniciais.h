@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "config/campo_inicializavel.h"
@@ -48,6 +49,9 @@ class TParametrosIniciais {
  private:
   const std::string exe_dir_;
   const std::string arquivo_;  // the start-up file's path
+  // The text the values were last read from by this object (an object kept
+  // for call after call reads them again only when the file changed).
+  std::shared_ptr<const std::string> texto_lido_;
   const config::FileSystem& fs_;
   TCampoInicializavel FServidor;
   TCampoInicializavel FUsuario;
