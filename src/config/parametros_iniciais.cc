@@ -28,7 +28,9 @@ UltimaLeitura& Ultima() {
 }  // namespace
 
 TParametrosIniciais::TParametrosIniciais(std::string exe_dir, const config::FileSystem& fs)
-    : exe_dir_(std::move(exe_dir)), arquivo_(config::JoinPath(exe_dir_, kArquivoDadosBanco)), fs_(fs) {
+    : exe_dir_(std::move(exe_dir)),
+      arquivo_(config::JoinPath(exe_dir_, kArquivoDadosBanco)),
+      fs_(fs) {
   FServidor.Nome = "SERVIDOR";
   FServidor.Sessao = "BANCO";
   FServidor.Tag = 0;

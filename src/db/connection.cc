@@ -50,9 +50,7 @@ bool CredenciaisInvalidas(const std::exception& e) {
 
 TConexaoBancoDados::TConexaoBancoDados(std::string exe_dir, std::shared_ptr<db::SessionPool> pool,
                                        const config::FileSystem& fs)
-    : exe_dir_(std::move(exe_dir)),
-      pool_(std::move(pool)),
-      fs_(fs) {}
+    : exe_dir_(std::move(exe_dir)), pool_(std::move(pool)), fs_(fs) {}
 
 std::string TConexaoBancoDados::PastaSpool() const { return PastaSpoolDe(exe_dir_, spool_); }
 
@@ -67,11 +65,10 @@ TConexaoBancoDados::~TConexaoBancoDados() {
 void TConexaoBancoDados::GravarDump() noexcept {
   try {
     if (!FFerramenta->PossuiDadosEmCache()) return;
-    const std::string nome =
-        config::JoinPath(PastaSpool(), std::to_string(FCodRotina) + "_" +
-                                           ParteInteira(FFerramenta->ObterParametroDouble(
-                                               "USUARIOECOMMERCE")) +
-                                           ".INI");
+    const std::string nome = config::JoinPath(
+        PastaSpool(), std::to_string(FCodRotina) + "_" +
+                          ParteInteira(FFerramenta->ObterParametroDouble("USUARIOECOMMERCE")) +
+                          ".INI");
     FFerramenta->SalvarClientDataSet(nome);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ecommerce_qk: parameter cache dump not written: %s\n", e.what());

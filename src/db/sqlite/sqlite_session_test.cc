@@ -176,7 +176,8 @@ TEST_F(SqliteSessionTest, SameTextRunsAgainAfterTheStatementCacheEmptied) {
     q->SetInteger("A", 2);
     q->Open();
     EXPECT_TRUE(q->IsEmpty()) << round;
-    for (int i = 0; i < 300; ++i) Select(*session_, "SELECT T.A FROM T WHERE T.A = " + std::to_string(i));
+    for (int i = 0; i < 300; ++i)
+      Select(*session_, "SELECT T.A FROM T WHERE T.A = " + std::to_string(i));
   }
 }
 
