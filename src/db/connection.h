@@ -35,7 +35,8 @@ class IConfigurarConexoes {
   virtual TQKFerramentas& GetFerramenta() = 0;
   // Readies a query created elsewhere: closed, SQL cleared.
   virtual void ConfiguraQuery(db::Query& pQuery) = 0;
-  // Closes and frees a query from CriarQuery.
+  // Closes a query from CriarQuery and frees it, or hands it back to its
+  // session for a later CriarQuery (see db::Session::Recycle).
   virtual void LiberarQuery(std::unique_ptr<db::Query> pQuery) = 0;
   // A transaction on the main session (otherwise each statement commits on
   // its own); opening one that is open already does nothing. A connection
