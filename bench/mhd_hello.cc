@@ -1,16 +1,22 @@
 // The floor for HTTP benchmarks: a libmicrohttpd server that answers every
-// request with a fixed small body, configured like `serve` (thread pool,
-// epoll). Whatever the service measures is compared against this.
+// request with a fixed small body, configured like `serve` (one epoll daemon
+// per worker thread on a shared listening socket, run by serve's own loop).
+// Whatever the service measures is compared against this.
 //
 //   mhd_hello PORT [THREADS]
+#include <fcntl.h>
 #include <microhttpd.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
+#include <vector>
+
+#include "host/daemon_loop.h"
 
 namespace {
 
@@ -43,23 +49,46 @@ int main(int argc, char** argv) {
     return 2;
   }
   const auto port = static_cast<uint16_t>(std::atoi(argv[1]));
-  const unsigned threads =
+  unsigned threads =
       argc > 2 ? static_cast<unsigned>(std::atoi(argv[2])) : std::thread::hardware_concurrency();
-  MHD_Daemon* daemon = MHD_start_daemon(
-      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_EPOLL | MHD_USE_TURBO, port, nullptr, nullptr, &Answer, nullptr,
-      MHD_OPTION_THREAD_POOL_SIZE, threads == 0 ? 1u : threads, MHD_OPTION_CONNECTION_LIMIT,
-      1000u, MHD_OPTION_END);
-  if (daemon == nullptr) {
-    std::fprintf(stderr, "cannot listen on port %u\n", port);
-    return 1;
-  }
+  if (threads == 0) threads = 1;
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
   sigprocmask(SIG_BLOCK, &set, nullptr);
+
+  const unsigned flags = MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_TURBO;
+  std::vector<MHD_Daemon*> daemons;
+  int listen_fd = -1;
+  for (unsigned i = 0; i < threads; ++i) {
+    MHD_Daemon* daemon =
+        i == 0 ? MHD_start_daemon(flags, port, nullptr, nullptr, &Answer, nullptr,
+                                  MHD_OPTION_CONNECTION_LIMIT, 1000u / threads, MHD_OPTION_END)
+               : MHD_start_daemon(flags, 0, nullptr, nullptr, &Answer, nullptr,
+                                  MHD_OPTION_CONNECTION_LIMIT, 1000u / threads,
+                                  MHD_OPTION_LISTEN_SOCKET, fcntl(listen_fd, F_DUPFD_CLOEXEC, 0),
+                                  MHD_OPTION_END);
+    if (daemon == nullptr) {
+      std::fprintf(stderr, "cannot listen on port %u\n", port);
+      return 1;
+    }
+    if (i == 0) listen_fd = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_LISTEN_FD)->listen_fd;
+    daemons.push_back(daemon);
+  }
+  std::atomic<bool> stop{false};
+  std::vector<int> wake_fds;
+  std::vector<std::thread> workers;
+  for (MHD_Daemon* daemon : daemons) {
+    const int wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    wake_fds.push_back(wake_fd);
+    workers.emplace_back([&, daemon, wake_fd] { qk::host::RunDaemonLoop(daemon, wake_fd, stop); });
+  }
   int sig = 0;
   sigwait(&set, &sig);
-  MHD_stop_daemon(daemon);
+  stop = true;
+  for (const int wake_fd : wake_fds) qk::host::WakeDaemonLoop(wake_fd);
+  for (std::thread& worker : workers) worker.join();
+  for (MHD_Daemon* daemon : daemons) MHD_stop_daemon(daemon);
   return 0;
 }

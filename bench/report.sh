@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Every performance figure of the service in one run, with the figures of an
 # earlier build beside them when one is given:
-#  - the libmicrohttpd hello-world floor at 8, 64 and 256 connections;
+#  - the libmicrohttpd hello-world floor at 8, 64 and 256 connections, with
+#    wrk and the servers sharing the cores, then (two cores or more) with the
+#    servers on one core and wrk on another;
 #  - QK_Marca.Pesquisar (one brand) through `serve` with session reuse at the
 #    same connection counts: requests/s and its ratio to the floor, p50, p99,
 #    and server CPU per call (utime+stime of the process over the run);
@@ -40,15 +42,15 @@ setup_build() {  # NAME BUILD_DIR
 setup_build after "$build"
 [ -n "$before" ] && setup_build before "$before"
 
-hello() { exec "$build/bench/mhd_hello" "$1" "$threads"; }
+hello() { exec "$build/bench/mhd_hello" "$1" "$server_threads"; }
 # wrk stands for the web server in front of serve: every connection comes
 # from 127.0.0.1, which an administrator lets hold as many as it needs.
 serve_after() {
-  exec "$work/after/ecommerce_qk" serve --port "$1" --threads "$threads" \
+  exec "$work/after/ecommerce_qk" serve --port "$1" --threads "$server_threads" \
     --connections-per-address 0
 }
-serve_before() { exec "$work/before/ecommerce_qk" serve --port "$1" --threads "$threads"; }
-gsoap_peer() { exec "$work/gsoap/gsoap_marca_server" "$work/erp.db" "$1" "$threads"; }
+serve_before() { exec "$work/before/ecommerce_qk" serve --port "$1" --threads "$server_threads"; }
+gsoap_peer() { exec "$work/gsoap/gsoap_marca_server" "$work/erp.db" "$1" "$server_threads"; }
 
 # The gSOAP peer, generated from the WSDL that serve publishes.
 peer=""
@@ -67,7 +69,20 @@ if command -v wsdl2h >/dev/null && command -v soapcpp2 >/dev/null; then
 fi
 [ -n "$peer" ] || echo "(gSOAP peer skipped: install gsoap and libgsoap-dev)"
 
-echo "== QK_Marca.Pesquisar, one brand: wrk ${secs}s, $threads threads each side, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+# Two placements: wrk and the server sharing every core, as on a machine
+# that runs the web server in front of serve; and, given two cores or more,
+# each on a core of its own, so that neither takes CPU from the other.
+placements=("shared|||$threads")
+[ "$(nproc)" -ge 2 ] && placements+=("apart|0|1|1")
+for placement in "${placements[@]}"; do
+IFS='|' read -r where server_cpus client_cpus server_threads <<<"$placement"
+[ "$where" = apart ] && threads=1
+echo
+if [ "$where" = shared ]; then
+  echo "== QK_Marca.Pesquisar, one brand: wrk ${secs}s, $threads threads each side sharing $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+else
+  echo "== the same, server on core $server_cpus ($server_threads thread), wrk on core $client_cpus ($threads thread), load $(cut -d' ' -f1-3 /proc/loadavg)"
+fi
 printf '%-22s %5s %10s %7s %9s %9s %10s %s\n' server conns req/s /floor p50 p99 cpu_us/call
 for conns in "${conn_counts[@]}"; do
   wrk_run "" hello; floor=$rps
@@ -84,6 +99,8 @@ for conns in "${conn_counts[@]}"; do
       "$([ "${bad:-0}" != 0 ] && echo "bad responses: $bad ")${errors:+socket errors: $errors}"
   done
 done
+done
+unset server_cpus client_cpus
 
 echo
 echo "== QK_Produto.PesquisarPaginacao over 100,000 products, from product 50,001"

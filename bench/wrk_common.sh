@@ -3,7 +3,9 @@
 # server, and one wrk measurement against a fresh server.
 #
 # The sourcing script sets: conns, threads, secs (for measure); `pids`
-# collects the servers started, for the cleanup.
+# collects the servers started, for the cleanup. With server_cpus and
+# client_cpus set (taskset lists), wrk_run keeps the server and wrk apart on
+# those cores.
 
 # Makes the scratch folder $work; at exit every server in $pids is stopped and
 # the folder removed.
@@ -43,11 +45,14 @@ wrk_run() {
   local pid=$!
   pids+=("$pid")
   wait_port "$port"
+  [ -n "${server_cpus:-}" ] && taskset -a -p -c "$server_cpus" "$pid" >/dev/null
+  local pin=()
+  [ -n "${client_cpus:-}" ] && pin=(taskset -c "$client_cpus")
   local url="${scheme:-http}://127.0.0.1:$port/soap/QK_Marca"
-  wrk -t"$threads" -c"$conns" -d1s ${script:+-s "$script"} "$url" >/dev/null
+  "${pin[@]}" wrk -t"$threads" -c"$conns" -d1s ${script:+-s "$script"} "$url" >/dev/null
   local t0; t0=$(cpu_ticks "$pid")
   local out
-  out=$(wrk -t"$threads" -c"$conns" -d"${secs}s" --latency ${script:+-s "$script"} "$url")
+  out=$("${pin[@]}" wrk -t"$threads" -c"$conns" -d"${secs}s" --latency ${script:+-s "$script"} "$url")
   local t1; t1=$(cpu_ticks "$pid")
   kill "$pid"; wait "$pid" 2>/dev/null || true
   rps=$(awk '/Requests\/sec/ {print $2}' <<<"$out")

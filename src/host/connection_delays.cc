@@ -4,7 +4,8 @@
 
 namespace qk::host {
 
-ConnectionDelays::ConnectionDelays() : thread_([this] { Run(); }) {}
+ConnectionDelays::ConnectionDelays(std::function<void()> resumed)
+    : resumed_(std::move(resumed)), thread_([this] { Run(); }) {}
 
 ConnectionDelays::~ConnectionDelays() {
   Stop();
@@ -26,6 +27,7 @@ void ConnectionDelays::Stop() {
   for (const auto& [when, connection] : held_) MHD_resume_connection(connection);
   held_.clear();
   wake_.notify_one();
+  if (resumed_) resumed_();
 }
 
 void ConnectionDelays::Run() {
@@ -42,6 +44,7 @@ void ConnectionDelays::Run() {
     }
     MHD_resume_connection(first->second);
     held_.erase(first);
+    if (resumed_) resumed_();
   }
 }
 

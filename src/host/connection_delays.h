@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -18,7 +19,9 @@ class ConnectionDelays {
  public:
   using Clock = std::chrono::steady_clock;
 
-  ConnectionDelays();
+  // `resumed` is called after connections were resumed (from the timer's
+  // thread, or Stop's caller).
+  explicit ConnectionDelays(std::function<void()> resumed);
   ~ConnectionDelays();  // resumes what is held and joins the thread
   ConnectionDelays(const ConnectionDelays&) = delete;
   ConnectionDelays& operator=(const ConnectionDelays&) = delete;
@@ -34,6 +37,7 @@ class ConnectionDelays {
  private:
   void Run();
 
+  const std::function<void()> resumed_;
   std::mutex mu_;
   std::condition_variable wake_;
   std::multimap<Clock::time_point, MHD_Connection*> held_;

@@ -226,7 +226,9 @@ int Main(int argc, char** argv) {
   serve->add_option("--host", serve_options.host, "Address to listen on")->capture_default_str();
   serve->add_option("--port", serve_options.port, "TCP port (0: any free port)")
       ->capture_default_str();
-  serve->add_option("--threads", serve_options.threads, "Worker threads (default: one per core)")
+  serve
+      ->add_option("--threads", serve_options.threads,
+                   "Worker threads (default: one per core it may run on)")
       ->check(CLI::Range(1u, 1024u));
   bool no_session_reuse = false;
   serve->add_flag("--no-session-reuse", no_session_reuse,

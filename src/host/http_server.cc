@@ -1,12 +1,17 @@
 #include "host/http_server.h"
 
+#include <fcntl.h>
 #include <microhttpd.h>
 #include <netdb.h>
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +24,8 @@
 #include "config/call_files.h"
 #include "host/access_control.h"
 #include "host/connection_delays.h"
+#include "host/connections_per_address.h"
+#include "host/daemon_loop.h"
 #include "host/request_log.h"
 
 namespace qk::host {
@@ -41,6 +48,22 @@ struct PendingRequest {
   config::CallFiles files;
 };
 
+// One open connection's own record (libmicrohttpd's socket context).
+struct OpenConnection {
+  RequestDeadline::Entry deadline;
+  IpAddress address{};
+  bool counted = false;  // under `address`
+};
+
+// The address of the connection this thread has just accepted, counted
+// and not yet handed to the connection's record.
+thread_local std::optional<IpAddress> t_counted;
+
+OpenConnection* OpenOf(MHD_Connection* c) {
+  const MHD_ConnectionInfo* info = MHD_get_connection_info(c, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+  return info ? static_cast<OpenConnection*>(info->socket_context) : nullptr;
+}
+
 // How far past the limit a body is read (and dropped) before the connection
 // is closed without an answer.
 constexpr size_t kDiscardFactor = 16;
@@ -61,6 +84,15 @@ std::string QueryString(MHD_Connection* c) {
       },
       &query);
   return query;
+}
+
+// The cores this process may run on (taskset, a cgroup's cpuset), not all
+// the machine's: one worker each.
+unsigned CoresToRunOn() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+    return static_cast<unsigned>(CPU_COUNT(&allowed));
+  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace
@@ -110,7 +142,7 @@ struct HttpServer::Callbacks {
       pending->discarded += chunk;
       return pending->discarded > kDiscardFactor * self.options_.max_body ? MHD_NO : MHD_YES;
     }
-    self.deadline_->RequestComplete(connection);
+    if (OpenConnection* open = OpenOf(connection)) RequestDeadline::RequestComplete(open->deadline);
     if (pending->refusal)
       return Answer(connection, *pending, RouteFor(method, url, *pending),
                     std::move(*pending->refusal));
@@ -140,16 +172,48 @@ struct HttpServer::Callbacks {
                           MHD_RequestTerminationCode) {
     delete static_cast<PendingRequest*>(*con_cls);
     *con_cls = nullptr;
-    static_cast<HttpServer*>(cls)->deadline_->AnswerDone(connection);
+    if (OpenConnection* open = OpenOf(connection))
+      static_cast<HttpServer*>(cls)->deadline_->AnswerDone(open->deadline);
   }
 
   static void OnConnection(void* cls, MHD_Connection* connection, void** socket_context,
                            MHD_ConnectionNotificationCode code) {
-    RequestDeadline& deadline = *static_cast<HttpServer*>(cls)->deadline_;
-    if (code == MHD_CONNECTION_NOTIFY_STARTED)
-      deadline.Opened(connection, socket_context);
-    else
-      deadline.Closed(socket_context);
+    HttpServer& self = *static_cast<HttpServer*>(cls);
+    if (code == MHD_CONNECTION_NOTIFY_STARTED) {
+      const MHD_ConnectionInfo* fd =
+          MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
+      if (!fd) return;
+      auto* open = new OpenConnection{self.deadline_->Opened(fd->connect_fd), {}, false};
+      *socket_context = open;
+      if (t_counted) {  // counted when it was accepted, by this thread
+        open->address = *t_counted;
+        open->counted = true;
+        t_counted.reset();
+      }
+      return;
+    }
+    auto* open = static_cast<OpenConnection*>(*socket_context);
+    if (!open) return;
+    self.deadline_->Closed(open->deadline);
+    if (open->counted) self.per_address_->Give(open->address);
+    delete open;
+    *socket_context = nullptr;
+  }
+
+  // Counts a connection of its address as soon as it is accepted, and
+  // refuses it, before any of it is read, when the address holds its limit.
+  // libmicrohttpd tells the connection's start next, on the same thread;
+  // should it drop the connection first (out of memory), the count is given
+  // back at this thread's next accept.
+  static MHD_Result OnAccept(void* cls, const sockaddr* address, socklen_t) {
+    ConnectionsPerAddress& counts = *static_cast<HttpServer*>(cls)->per_address_;
+    if (t_counted) counts.Give(*t_counted);
+    t_counted.reset();
+    const auto peer = AddressOf(address);
+    if (!peer) return MHD_YES;
+    if (!counts.Take(*peer)) return MHD_NO;
+    t_counted = *peer;
+    return MHD_YES;
   }
 
   static HttpResponse TooLarge() {
@@ -262,9 +326,23 @@ struct HttpServer::Callbacks {
   }
 };
 
+struct HttpServer::Worker {
+  ~Worker() {
+    if (wake_fd >= 0) ::close(wake_fd);
+  }
+  MHD_Daemon* daemon = nullptr;
+  int wake_fd = -1;
+  std::thread thread;
+};
+
 HttpServer::HttpServer(const Router& router, ServeOptions options)
     : router_(router), options_(std::move(options)) {
-  if (options_.access) delays_ = std::make_unique<ConnectionDelays>();
+  // A resumed connection is taken up once its worker's loop wakes.
+  if (options_.access) delays_ = std::make_unique<ConnectionDelays>([this] { WakeWorkers(); });
+}
+
+void HttpServer::WakeWorkers() const {
+  for (const auto& worker : workers_) WakeDaemonLoop(worker->wake_fd);
 }
 
 HttpServer::~HttpServer() { Stop(); }
@@ -284,19 +362,10 @@ bool HttpServer::Start(std::string* error) {
   }
   std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, &freeaddrinfo);
 
-  const unsigned threads =
-      options_.threads ? options_.threads : std::max(1u, std::thread::hardware_concurrency());
-  // The workers poll: libmicrohttpd's epoll loop (0.9.75) leaves a worker's
-  // connections unanswered, until their next event, once more than 128 of
-  // them are ready at the same moment (its events per wait).
-  unsigned flags =
-      MHD_USE_INTERNAL_POLLING_THREAD | MHD_USE_POLL | MHD_USE_TURBO | MHD_USE_ERROR_LOG;
+  const unsigned threads = options_.threads ? options_.threads : CoresToRunOn();
+  // Each worker runs its daemon's loop itself (host/daemon_loop.h).
+  unsigned flags = MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_TURBO | MHD_USE_ERROR_LOG;
   if (found->ai_family == AF_INET6) flags |= MHD_USE_IPv6;
-  deadline_ = std::make_unique<RequestDeadline>(std::chrono::seconds(options_.request_deadline_s));
-  // A connection may hold a second descriptor: the file of a long answer.
-  RaiseOpenFileLimit(2ul * options_.max_connections + 64ul);
-  // Options that only some servers have.
-  std::vector<MHD_OptionItem> more;
   if (options_.access) flags |= MHD_ALLOW_SUSPEND_RESUME;
   if (tls()) {
     if (MHD_is_feature_supported(MHD_FEATURE_TLS) != MHD_YES) {
@@ -304,40 +373,93 @@ bool HttpServer::Start(std::string* error) {
       return false;
     }
     flags |= MHD_USE_TLS;
+  }
+  deadline_ = std::make_unique<RequestDeadline>(std::chrono::seconds(options_.request_deadline_s));
+  per_address_ = std::make_unique<ConnectionsPerAddress>(options_.max_connections_per_address);
+  // A connection may hold a second descriptor: the file of a long answer.
+  RaiseOpenFileLimit(2ul * options_.max_connections + 64ul);
+  int listen_fd = -1;
+  for (unsigned i = 0; i < threads; ++i) {
+    int copy = -1;
+    if (i > 0 && (copy = ::fcntl(listen_fd, F_DUPFD_CLOEXEC, 0)) < 0) {
+      *error = std::string("cannot share the listening socket: ") + std::strerror(errno);
+      Stop();
+      return false;
+    }
+    MHD_Daemon* daemon = StartDaemon(i, threads, flags, found->ai_addr, copy);
+    if (!daemon) {
+      if (copy >= 0) ::close(copy);
+      *error = "cannot listen on " + options_.host + ":" + port;
+      Stop();
+      return false;
+    }
+    if (i == 0) {
+      const MHD_DaemonInfo* fd = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_LISTEN_FD);
+      const MHD_DaemonInfo* bound = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
+      listen_fd = fd ? fd->listen_fd : -1;
+      bound_port_ = bound ? bound->port : options_.port;
+    }
+    auto worker = std::make_unique<Worker>();
+    worker->daemon = daemon;
+    worker->wake_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    workers_.push_back(std::move(worker));
+    if (workers_.back()->wake_fd < 0) {
+      *error = std::string("cannot make an event descriptor: ") + std::strerror(errno);
+      Stop();
+      return false;
+    }
+  }
+  for (const auto& worker : workers_) {
+    Worker* w = worker.get();
+    w->thread = std::thread([this, w] { RunDaemonLoop(w->daemon, w->wake_fd, stopping_); });
+  }
+  return true;
+}
+
+MHD_Daemon* HttpServer::StartDaemon(unsigned index, unsigned count, unsigned flags,
+                                    const void* address, int listen_fd) {
+  // The connection limit is shared out among the workers.
+  const unsigned limit =
+      options_.max_connections / count + (index < options_.max_connections % count ? 1 : 0);
+  std::vector<MHD_OptionItem> more;
+  if (listen_fd < 0) {
+    more.push_back({MHD_OPTION_SOCK_ADDR, 0, const_cast<void*>(address)});
+    more.push_back({MHD_OPTION_LISTENING_ADDRESS_REUSE, 1, nullptr});
+  } else {
+    more.push_back({MHD_OPTION_LISTEN_SOCKET, listen_fd, nullptr});
+  }
+  if (tls()) {
     more.push_back(
         {MHD_OPTION_HTTPS_MEM_CERT, 0, const_cast<char*>(options_.tls_cert_pem.c_str())});
     more.push_back({MHD_OPTION_HTTPS_MEM_KEY, 0, const_cast<char*>(options_.tls_key_pem.c_str())});
     more.push_back({MHD_OPTION_HTTPS_PRIORITIES, 0, const_cast<char*>(kTlsPriorities)});
   }
   more.push_back({MHD_OPTION_END, 0, nullptr});
-  daemon_ = MHD_start_daemon(
-      flags, 0, nullptr, nullptr,
+  // clang-format off
+  return MHD_start_daemon(
+      flags, 0, per_address_->limited() ? &Callbacks::OnAccept : nullptr, this,
       &Callbacks::OnRequest, this,
-      MHD_OPTION_SOCK_ADDR, found->ai_addr,
-      MHD_OPTION_THREAD_POOL_SIZE, threads,
       MHD_OPTION_CONNECTION_TIMEOUT, options_.connection_timeout_s,
-      MHD_OPTION_CONNECTION_LIMIT, options_.max_connections,
-      MHD_OPTION_PER_IP_CONNECTION_LIMIT, options_.max_connections_per_address,
+      MHD_OPTION_CONNECTION_LIMIT, std::max(1u, limit),
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, options_.connection_memory,
       MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::OnConnection, this,
-      MHD_OPTION_LISTENING_ADDRESS_REUSE, 1,
       MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::OnCompleted, this,
-      MHD_OPTION_ARRAY, more.data(),  // TLS and suspending, when used
+      MHD_OPTION_ARRAY, more.data(),  // the socket, TLS
       MHD_OPTION_END);
-  if (!daemon_) {
-    *error = "cannot listen on " + options_.host + ":" + port;
-    return false;
-  }
-  const MHD_DaemonInfo* info = MHD_get_daemon_info(daemon_, MHD_DAEMON_INFO_BIND_PORT);
-  bound_port_ = info ? info->port : options_.port;
-  return true;
+  // clang-format on
 }
 
 void HttpServer::Stop() {
-  // The daemon must not find a suspended connection when it stops.
+  // The daemons must not find a suspended connection when they stop: held
+  // connections are resumed while the workers still run.
   if (delays_) delays_->Stop();
-  if (daemon_) MHD_stop_daemon(daemon_);
-  daemon_ = nullptr;
+  stopping_ = true;
+  WakeWorkers();
+  for (const auto& worker : workers_)
+    if (worker->thread.joinable()) worker->thread.join();
+  for (const auto& worker : workers_) MHD_stop_daemon(worker->daemon);
+  workers_.clear();
+  stopping_ = false;
   deadline_.reset();
 }
 

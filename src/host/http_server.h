@@ -1,12 +1,14 @@
-// serve: the router behind libmicrohttpd. An internal pool of threads, each
-// with its own epoll loop, runs the requests; the same router as CGI mode
-// answers them.
+// serve: the router behind libmicrohttpd. Each worker thread runs one
+// libmicrohttpd daemon's epoll loop; the workers share the listening socket,
+// and the same router as CGI mode answers the requests.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/request_deadline.h"
 #include "host/router.h"
@@ -18,6 +20,7 @@ namespace qk::host {
 
 class AccessControl;
 class ConnectionDelays;
+class ConnectionsPerAddress;
 
 // TLS 1.2 and 1.3 only (GnuTLS priorities).
 inline constexpr const char* kTlsPriorities = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
@@ -68,12 +71,21 @@ class HttpServer {
  private:
   struct Callbacks;  // libmicrohttpd's callbacks
   friend struct Callbacks;
+  struct Worker;  // one daemon and the thread that runs it
+
+  // Starts one worker's daemon: the first binds the listening socket, the
+  // others take a copy of it (`listen_fd`, -1 for the first).
+  MHD_Daemon* StartDaemon(unsigned index, unsigned count, unsigned flags, const void* address,
+                          int listen_fd);
+  void WakeWorkers() const;
 
   const Router& router_;
   const ServeOptions options_;
   std::unique_ptr<RequestDeadline> deadline_;
   std::unique_ptr<ConnectionDelays> delays_;  // with access control only
-  MHD_Daemon* daemon_ = nullptr;
+  std::unique_ptr<ConnectionsPerAddress> per_address_;
+  std::vector<std::unique_ptr<Worker>> workers_;
+  std::atomic<bool> stopping_{false};
   uint16_t bound_port_ = 0;
 };
 

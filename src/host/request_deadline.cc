@@ -1,6 +1,5 @@
 #include "host/request_deadline.h"
 
-#include <microhttpd.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 
@@ -20,45 +19,25 @@ RequestDeadline::~RequestDeadline() {
   thread_.join();
 }
 
-void RequestDeadline::Opened(MHD_Connection* connection, void** socket_context) {
-  const MHD_ConnectionInfo* info =
-      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
-  if (!info) return;
+RequestDeadline::Entry RequestDeadline::Opened(int fd) {
   std::lock_guard lock(mutex_);
-  watched_.emplace_front(info->connect_fd, std::chrono::steady_clock::now() + limit_);
-  *socket_context = new std::list<Watched>::iterator(watched_.begin());
+  watched_.emplace_front(fd, std::chrono::steady_clock::now() + limit_);
+  return watched_.begin();
 }
 
-void RequestDeadline::Closed(void** socket_context) {
-  auto* entry = static_cast<std::list<Watched>::iterator*>(*socket_context);
-  if (!entry) return;
-  {
-    // libmicrohttpd closes the socket after this notification: once the entry
-    // is gone under the lock, the watch can no longer touch the descriptor.
-    std::lock_guard lock(mutex_);
-    watched_.erase(*entry);
-  }
-  delete entry;
-  *socket_context = nullptr;
+void RequestDeadline::Closed(Entry entry) {
+  // libmicrohttpd closes the socket after this notification: once the entry
+  // is gone under the lock, the watch can no longer touch the descriptor.
+  std::lock_guard lock(mutex_);
+  watched_.erase(entry);
 }
 
-RequestDeadline::Watched* RequestDeadline::Find(MHD_Connection* connection) {
-  const MHD_ConnectionInfo* info =
-      MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
-  if (!info || !info->socket_context) return nullptr;
-  return &**static_cast<std::list<Watched>::iterator*>(info->socket_context);
-}
+void RequestDeadline::RequestComplete(Entry entry) { entry->waiting = false; }
 
-void RequestDeadline::RequestComplete(MHD_Connection* connection) {
-  if (Watched* w = Find(connection)) w->waiting = false;
-}
-
-void RequestDeadline::AnswerDone(MHD_Connection* connection) {
-  if (Watched* w = Find(connection)) {
-    // The new deadline is in place before the clock runs again.
-    w->deadline = (std::chrono::steady_clock::now() + limit_).time_since_epoch().count();
-    w->waiting = true;
-  }
+void RequestDeadline::AnswerDone(Entry entry) const {
+  // The new deadline is in place before the clock runs again.
+  entry->deadline = (std::chrono::steady_clock::now() + limit_).time_since_epoch().count();
+  entry->waiting = true;
 }
 
 void RequestDeadline::Watch() {

@@ -14,8 +14,6 @@
 #include <mutex>
 #include <thread>
 
-struct MHD_Connection;
-
 namespace qk::host {
 
 class RequestDeadline {
@@ -25,17 +23,6 @@ class RequestDeadline {
   RequestDeadline(const RequestDeadline&) = delete;
   RequestDeadline& operator=(const RequestDeadline&) = delete;
 
-  // libmicrohttpd's connection notifications (MHD_OPTION_NOTIFY_CONNECTION):
-  // a connection starts its clock when it opens and leaves the watch when it
-  // closes. `socket_context` is the connection's own slot.
-  void Opened(MHD_Connection* connection, void** socket_context);
-  void Closed(void** socket_context);
-  // The whole request has arrived: its clock stops while it is answered.
-  void RequestComplete(MHD_Connection* connection);
-  // The answer is done: the clock starts for the next request.
-  void AnswerDone(MHD_Connection* connection);
-
- private:
   // An entry lives from its connection's opening to its closing, both told
   // by the connection's own thread; that thread sets the clock without the
   // list's lock (the watch reads it under the lock), so the server's threads
@@ -47,7 +34,19 @@ class RequestDeadline {
     std::atomic<std::chrono::steady_clock::rep> deadline;
     std::atomic<bool> waiting{true};  // for a request (the clock runs)
   };
-  Watched* Find(MHD_Connection* connection);
+  // A connection's place in the watch, from Opened to Closed.
+  using Entry = std::list<Watched>::iterator;
+
+  // A connection has opened on `fd`: its clock starts.
+  Entry Opened(int fd);
+  // The connection has closed (told before its socket is closed).
+  void Closed(Entry entry);
+  // The whole request has arrived: its clock stops while it is answered.
+  static void RequestComplete(Entry entry);
+  // The answer is done: the clock starts for the next request.
+  void AnswerDone(Entry entry) const;
+
+ private:
   void Watch();
 
   const std::chrono::milliseconds limit_;
