@@ -3,7 +3,8 @@
 # (one worker thread, session reuse) under valgrind's callgrind, driven by wrk
 # on one connection. Instrumentation is switched on only for the measured calls, so
 # start-up and warm-up are left out; the total is divided by the calls wrk
-# completed. Prints the instructions per call and the top inclusive entries.
+# completed. Prints the instructions and heap allocations (calls to malloc, of
+# which through operator new) per call, and the top inclusive entries.
 # Repeatable whatever the machine's load, unlike times.
 #
 #   bench/marca_callgrind.sh [BUILD_DIR] [SECONDS] [TOP]   (QK_CALLGRIND_OUT=FILE keeps the profile)
@@ -35,7 +36,25 @@ kill "$pid"; wait "$pid" 2>/dev/null || true
 calls=$(awk '/requests in/ {print $1}' <<<"$run")
 bad=$(awk '/QK_BAD_RESPONSES/ {print $2}' <<<"$run")
 total=$(callgrind_annotate "$out" 2>/dev/null | awk '/PROGRAM TOTALS/ {gsub(",", "", $1); print $1}')
+# Calls into malloc and operator new, summed over every caller's calls= line
+# (callgrind writes a function's name once, then only its number).
+allocs=$(awk '
+  function named(s,   id, rest) {
+    if (!match(s, /^\([0-9]+\)/)) return s
+    id = substr(s, 2, RLENGTH - 2); rest = substr(s, RLENGTH + 2)
+    if (rest != "") names[id] = rest
+    return names[id]
+  }
+  /^fn=/ { named(substr($0, 4)); next }
+  /^cfn=/ { callee = named(substr($0, 5)); next }
+  /^calls=/ { split(substr($0, 7), c, " ")
+              if (callee == "malloc") m += c[1]
+              if (callee ~ /^operator new/) n += c[1] }
+  END { printf "%d %d", m, n }' "$out")
 echo "calls: $calls (bad responses: ${bad:-0}); instructions per call: $((total / calls))"
+read -r mallocs news <<<"$allocs"
+awk -v m="$mallocs" -v n="$news" -v c="$calls" \
+  'BEGIN { printf "heap allocations per call: %.1f (malloc), of which %.1f through operator new\n", m / c, n / c }'
 callgrind_annotate --inclusive=yes --threshold=100 "$out" 2>/dev/null |
   awk -v n="$calls" '/^ *[0-9,]+ .*:/ { v=$1; gsub(",", "", v); $1=""; printf "%10d %s\n", v / n, substr($0, 1, 150) }' |
   head -n "$top"

@@ -42,13 +42,12 @@ class Instrucao {
  public:
   explicit Instrucao(db::Query& query) : query_(query) {}
 
-  Instrucao& Linha(const std::string& linha) {
+  Instrucao& Linha(std::string_view linha) {
     query_.Add(linha);
     return *this;
   }
   // Only when `valor` is not 0.
-  Instrucao& FiltroInteiro(const std::string& linha, const std::string& parametro,
-                           int64_t valor) {
+  Instrucao& FiltroInteiro(std::string_view linha, std::string_view parametro, int64_t valor) {
     if (valor != 0) {
       query_.Add(linha);
       query_.SetInteger(parametro, valor);
@@ -56,7 +55,7 @@ class Instrucao {
     return *this;
   }
   // Only when `valor` is not empty.
-  Instrucao& FiltroTexto(const std::string& linha, const std::string& parametro,
+  Instrucao& FiltroTexto(std::string_view linha, std::string_view parametro,
                          const std::string& valor, Comparacao comparacao) {
     if (!valor.empty()) {
       query_.Add(linha);
@@ -67,7 +66,7 @@ class Instrucao {
   // A condition line whose filter is decided by the caller; `bind` sets its
   // parameters.
   template <class Bind>
-  Instrucao& Filtro(bool informado, const std::string& linha, Bind&& bind) {
+  Instrucao& Filtro(bool informado, std::string_view linha, Bind&& bind) {
     if (informado) {
       query_.Add(linha);
       bind(query_);
@@ -126,7 +125,8 @@ void Consultar(Resultado& r, Montar&& montar, Ler&& ler) {
   const size_t itens_antes = escritos.count;
   size_t linhas = 0;
   bool no_item = false;
-  std::string texto;
+  // One item's text; its room is kept for the thread's next calls.
+  thread_local std::string texto;
   try {
     query->ForEachRow([&] {
       ++linhas;

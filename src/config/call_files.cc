@@ -17,10 +17,15 @@ FileVersion ReadNow(const FileSystem& fs, const std::string& path) {
 }  // namespace
 
 FileVersion CallFiles::Read(const FileSystem& fs, const std::string& path) {
-  for (const Seen& s : seen_)
+  if (first_ && first_->fs == &fs && first_->path == path) return first_->version;
+  for (const Seen& s : more_)
     if (s.fs == &fs && s.path == path) return s.version;
   FileVersion v = ReadNow(fs, path);
-  seen_.push_back({&fs, path, v});
+  if (!first_) {
+    first_.emplace(Seen{&fs, path, v});
+  } else {
+    more_.push_back({&fs, path, v});
+  }
   return v;
 }
 

@@ -41,7 +41,9 @@ class CallFiles {
     std::string path;
     FileVersion version;
   };
-  std::vector<Seen> seen_;  // a call reads a file or two
+  // A call reads a file or two: the first is kept in place.
+  std::optional<Seen> first_;
+  std::vector<Seen> more_;
 };
 
 // Makes `files` the current call's files of this thread until destroyed.

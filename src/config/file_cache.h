@@ -8,6 +8,7 @@
 // clearly before the moment it was read.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,7 +24,7 @@ class FileCache {
   // versions apart.
   static constexpr int64_t kSettleNs = 1000000000;
 
-  explicit FileCache(int64_t settle_ns = kSettleNs) : settle_ns_(settle_ns) {}
+  explicit FileCache(int64_t settle_ns = kSettleNs);
 
   // The text of `path`, whose stamp was just taken: the kept text when the
   // stamp matches a settled version, else read through `fs` (and kept when
@@ -41,6 +42,7 @@ class FileCache {
     std::shared_ptr<const std::string> text;
   };
   const int64_t settle_ns_;
+  const uint64_t id_;  // unique in the process, unlike the object's address
   std::mutex mutex_;
   std::unordered_map<std::string, Entry> entries_;
 };

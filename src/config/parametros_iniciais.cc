@@ -28,7 +28,9 @@ UltimaLeitura& Ultima() {
 }  // namespace
 
 TParametrosIniciais::TParametrosIniciais(std::string exe_dir, const config::FileSystem& fs)
-    : exe_dir_(std::move(exe_dir)), fs_(fs) {
+    : exe_dir_(std::move(exe_dir)),
+      arquivo_(config::JoinPath(exe_dir_, kArquivoDadosBanco)),
+      fs_(fs) {
   FServidor.Nome = "SERVIDOR";
   FServidor.Sessao = "BANCO";
   FServidor.Tag = 0;
@@ -49,17 +51,19 @@ TParametrosIniciais::TParametrosIniciais(std::string exe_dir, const config::File
 void TParametrosIniciais::Carregar() {
   // One stat per call (shared with the call's other readers of the file); the
   // text is read again only when the file changed.
-  const std::string path = config::JoinPath(exe_dir_, kArquivoDadosBanco);
   try {
-    const config::FileVersion versao = config::ReadForCall(fs_, path);
+    const config::FileVersion versao = config::ReadForCall(fs_, arquivo_);
     if (!versao.stamp) throw EArquivoInicializacaoNaoExiste();
     const std::shared_ptr<const std::string>& texto = versao.text;
+    if (texto_lido_ && texto_lido_ == texto) return;
+    texto_lido_.reset();
     TCampoInicializavel* const campos[] = {&FServidor, &FUsuario, &FSenha, &FTimeout, &FSpool};
     UltimaLeitura& ultima = Ultima();
     {
       const std::lock_guard<std::mutex> lock(ultima.mutex);
       if (ultima.texto == texto && ultima.valores.size() == std::size(campos)) {
         for (size_t i = 0; i < std::size(campos); ++i) campos[i]->Valor = ultima.valores[i];
+        texto_lido_ = texto;
         return;
       }
     }
@@ -74,6 +78,7 @@ void TParametrosIniciais::Carregar() {
     ultima.texto = texto;
     ultima.valores.clear();
     for (const TCampoInicializavel* campo : campos) ultima.valores.push_back(campo->Valor);
+    texto_lido_ = texto;
   } catch (const EArquivoInicializacaoNaoExiste&) {
     throw;
   } catch (const EListError&) {
@@ -98,11 +103,12 @@ std::chrono::milliseconds TParametrosIniciais::TimeoutChamada() const {
   return std::chrono::seconds(segundos);
 }
 
-std::string TParametrosIniciais::PastaSpool() const {
-  const std::string& spool = FSpool.Valor;
-  if (spool.empty()) return config::JoinPath(exe_dir_, "spool");
+std::string TParametrosIniciais::PastaSpool() const { return PastaSpoolDe(exe_dir_, FSpool.Valor); }
+
+std::string PastaSpoolDe(const std::string& exe_dir, const std::string& spool) {
+  if (spool.empty()) return config::JoinPath(exe_dir, "spool");
   if (spool.front() == '/') return spool;
-  return config::JoinPath(exe_dir_, spool);
+  return config::JoinPath(exe_dir, spool);
 }
 
 }  // namespace qk

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "config/campo_inicializavel.h"
@@ -41,10 +42,16 @@ class TParametrosIniciais {
   // The dump folder: [SERVICO] SPOOL (relative to the executable's folder
   // unless absolute), or spool/ beside the executable when not given.
   std::string PastaSpool() const;
+  // [SERVICO] SPOOL as read ("" when not given): see PastaSpoolDe.
+  const std::string& ValorSpool() const { return FSpool.Valor; }
   const std::string& PastaExecutavel() const { return exe_dir_; }
 
  private:
   const std::string exe_dir_;
+  const std::string arquivo_;  // the start-up file's path
+  // The text the values were last read from by this object (an object kept
+  // for call after call reads them again only when the file changed).
+  std::shared_ptr<const std::string> texto_lido_;
   const config::FileSystem& fs_;
   TCampoInicializavel FServidor;
   TCampoInicializavel FUsuario;
@@ -52,5 +59,9 @@ class TParametrosIniciais {
   TCampoInicializavel FTimeout;
   TCampoInicializavel FSpool;
 };
+
+// The dump folder for the SPOOL value `spool`: relative to `exe_dir` unless
+// absolute, or spool/ in `exe_dir` when empty.
+std::string PastaSpoolDe(const std::string& exe_dir, const std::string& spool);
 
 }  // namespace qk

@@ -25,9 +25,10 @@ namespace qk {
 
 class ChunkedText {
  public:
-  // Sizes of the pieces that Append fills: small for a small text, doubling
-  // up to the largest.
-  static constexpr size_t kFirstPieceSize = 2 * 1024;
+  // Sizes of the pieces that Append fills: small for a small text (the first
+  // within what the allocator keeps at hand for each thread), doubling up to
+  // the largest.
+  static constexpr size_t kFirstPieceSize = 1024;
   static constexpr size_t kPieceSize = 64 * 1024;
   // Characters kept in memory before the rest goes to a file.
   static constexpr size_t kSpillThreshold = 1024 * 1024;

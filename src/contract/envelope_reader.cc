@@ -1,17 +1,21 @@
 #include "contract/envelope_reader.h"
 
-#include "contract/date_time.h"
+#include <strings.h>
 
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <strings.h>
 
 #include "base/utf8.h"
+#include "contract/date_time.h"
 #include "contract/soap_fault.h"
+#include "contract/xml_page_cache.h"
 
 namespace qk {
 namespace {
+
+// Each request's document reuses the pages of the one before on its thread.
+[[maybe_unused]] const bool kXmlPagesCached = (InstallXmlPageCache(), true);
 
 std::string_view trim(std::string_view s) {
   auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };

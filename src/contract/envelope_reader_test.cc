@@ -6,6 +6,8 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "contract/soap_fault.h"
 #include "contract/testing/scoped_time_zone.h"
@@ -247,6 +249,38 @@ TEST(EnvelopeReader, AcceptsTheEncodingStyleAnywhereAndAnyPrefixes) {
     EXPECT_EQ(env->operation(), "Pesquisar");
     EXPECT_EQ(env->ReadArgs({{"Codigo_Marca", Kind::Int}}), Args{int32_t{3}});
   }
+}
+
+// The parser's pages are kept per thread between documents: documents of
+// every size, parsed on several threads and freed on others, each read what
+// it was given.
+TEST(EnvelopeReader, DocumentsParsedAndFreedOnAnyThread) {
+  const std::vector<Param> params = {{"Nome", Kind::String}};
+  const auto parse = [&](size_t size) {
+    return Envelope::Parse(Call("<Nome>" + std::string(size, 'a') + "</Nome>"));
+  };
+  const auto check = [&](const Envelope& e, size_t size) {
+    const Args args = e.ReadArgs(params);
+    return std::get<std::string>(args.at(0)) == std::string(size, 'a');
+  };
+  const size_t sizes[] = {1, 20000, 40000, 70000, 200000};
+  std::vector<std::unique_ptr<Envelope>> from_threads(4);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < from_threads.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 20; ++round) {
+        for (const size_t size : sizes) {
+          const auto e = parse(size);
+          if (!check(*e, size)) ADD_FAILURE() << "thread " << t << ", size " << size;
+        }
+      }
+      from_threads[t] = parse(sizes[t]);  // freed on the main thread
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (size_t t = 0; t < from_threads.size(); ++t) EXPECT_TRUE(check(*from_threads[t], sizes[t]));
+  from_threads.clear();
+  EXPECT_TRUE(check(*parse(1), 1));
 }
 
 TEST(EnvelopeReader, RejectsWhatIsNoSoapEnvelope) {

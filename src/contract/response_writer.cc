@@ -309,6 +309,11 @@ std::string format_wire_double(double v) {
 
 ChunkedText write_response_text(const WireClass& cls, const void* object) {
   ChunkedText doc;
+  write_response_text(cls, object, doc);
+  return doc;
+}
+
+void write_response_text(const WireClass& cls, const void* object, ChunkedText& doc) {
   std::string out;
   out.reserve(1024);
   out += kEnvelopeOpen;
@@ -318,7 +323,6 @@ ChunkedText write_response_text(const WireClass& cls, const void* object) {
   out += "</return>";
   out += kEnvelopeClose;
   doc.AppendPiece(std::move(out));
-  return doc;
 }
 
 std::string write_response(const WireClass& cls, const void* object) {

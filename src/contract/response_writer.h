@@ -15,6 +15,8 @@ namespace qk {
 // The answer as pieces, sent without joining them; the items the object holds
 // already written are taken over as pieces of their own.
 ChunkedText write_response_text(const WireClass& cls, const void* object);
+// The same, appended to `doc` (the answer's text where it is going to stay).
+void write_response_text(const WireClass& cls, const void* object, ChunkedText& doc);
 // The same text in one string.
 std::string write_response(const WireClass& cls, const void* object);
 // "<item>" + the object's properties + "</item>", appended to `out`: one

@@ -50,10 +50,9 @@ bool CredenciaisInvalidas(const std::exception& e) {
 
 TConexaoBancoDados::TConexaoBancoDados(std::string exe_dir, std::shared_ptr<db::SessionPool> pool,
                                        const config::FileSystem& fs)
-    : exe_dir_(std::move(exe_dir)),
-      pool_(std::move(pool)),
-      fs_(fs),
-      pasta_spool_(config::JoinPath(exe_dir_, "spool")) {}
+    : exe_dir_(std::move(exe_dir)), pool_(std::move(pool)), fs_(fs) {}
+
+std::string TConexaoBancoDados::PastaSpool() const { return PastaSpoolDe(exe_dir_, spool_); }
 
 TConexaoBancoDados::~TConexaoBancoDados() {
   if (FFerramenta) {
@@ -66,11 +65,10 @@ TConexaoBancoDados::~TConexaoBancoDados() {
 void TConexaoBancoDados::GravarDump() noexcept {
   try {
     if (!FFerramenta->PossuiDadosEmCache()) return;
-    const std::string nome =
-        config::JoinPath(pasta_spool_, std::to_string(FCodRotina) + "_" +
-                                           ParteInteira(FFerramenta->ObterParametroDouble(
-                                               "USUARIOECOMMERCE")) +
-                                           ".INI");
+    const std::string nome = config::JoinPath(
+        PastaSpool(), std::to_string(FCodRotina) + "_" +
+                          ParteInteira(FFerramenta->ObterParametroDouble("USUARIOECOMMERCE")) +
+                          ".INI");
     FFerramenta->SalvarClientDataSet(nome);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "ecommerce_qk: parameter cache dump not written: %s\n", e.what());
@@ -83,7 +81,7 @@ void TConexaoBancoDados::EfetuarLogin(const TParametrosIniciais& vParametrosInic
   FServidor = vParametrosIniciais.Servidor();
   FUsuario = vParametrosIniciais.Usuario();
   FSenha = vParametrosIniciais.Senha();
-  pasta_spool_ = vParametrosIniciais.PastaSpool();
+  spool_ = vParametrosIniciais.ValorSpool();
   if (FServidor.empty()) throw EServidorBancoNaoInformado();
   if (FUsuario.empty()) throw EUsuarioBancoNaoInformado();
   if (FSenha.empty()) throw ESenhaBancoNaoInformada();
@@ -130,7 +128,9 @@ void TConexaoBancoDados::ConfiguraQuery(db::Query& pQuery) {
 }
 
 void TConexaoBancoDados::LiberarQuery(std::unique_ptr<db::Query> pQuery) {
-  if (pQuery) pQuery->Close();
+  if (!pQuery) return;
+  pQuery->Close();
+  if (Conectado()) FdbLoginCliente->Recycle(std::move(pQuery));
 }
 
 TQKFerramentas& TConexaoBancoDados::GetFerramenta() {

@@ -35,7 +35,8 @@ class IConfigurarConexoes {
   virtual TQKFerramentas& GetFerramenta() = 0;
   // Readies a query created elsewhere: closed, SQL cleared.
   virtual void ConfiguraQuery(db::Query& pQuery) = 0;
-  // Closes and frees a query from CriarQuery.
+  // Closes a query from CriarQuery and frees it, or hands it back to its
+  // session for a later CriarQuery (see db::Session::Recycle).
   virtual void LiberarQuery(std::unique_ptr<db::Query> pQuery) = 0;
   // A transaction on the main session (otherwise each statement commits on
   // its own); opening one that is open already does nothing. A connection
@@ -100,7 +101,7 @@ class TConexaoBancoDados final : public IConfigurarConexoes {
   const std::string& Senha() const { return FSenha; }
   int32_t CodRotina() const { return FCodRotina; }
   // Folder the cache dump is written to (from the start-up parameters).
-  const std::string& PastaSpool() const { return pasta_spool_; }
+  std::string PastaSpool() const;
 
   std::unique_ptr<db::Query> CriarQuery() override;
   TQKFerramentas& GetFerramenta() override;
@@ -125,7 +126,7 @@ class TConexaoBancoDados final : public IConfigurarConexoes {
   const std::string exe_dir_;
   const std::shared_ptr<db::SessionPool> pool_;
   const config::FileSystem& fs_;
-  std::string pasta_spool_;
+  std::string spool_;  // [SERVICO] SPOOL as read at the login
   std::chrono::milliseconds call_timeout_{0};
 };
 

@@ -14,6 +14,15 @@ std::string upper_ascii(std::string s) {
   return s;
 }
 
+char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+
+bool same_name(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && upper_char(a[i]) != upper_char(b[i])) return false;
+  return true;
+}
+
 const Value& null_value() {
   static const Value kNull;
   return kNull;
@@ -23,29 +32,30 @@ constexpr int64_t kMsPerDay = 86400000;
 
 }  // namespace
 
-void Query::Clear() { lines_.clear(); }
-
-void Query::Add(const std::string& line) { lines_.push_back(line); }
-
-std::string Query::Text() const {
-  std::string text;
-  for (size_t i = 0; i < lines_.size(); ++i) {
-    if (i) text += '\n';
-    text += lines_[i];
-  }
-  return text;
+void Query::Clear() {
+  text_.clear();
+  lines_ = 0;
 }
 
-void Query::SetBind(const std::string& name, Value v, BindDirection dir) {
-  std::string key = upper_ascii(name);
-  if (!key.empty() && key.front() == ':') key.erase(0, 1);
-  binds_[key] = Bind{std::move(v), dir};
+void Query::Add(std::string_view line) {
+  // Room for a usual statement at once, instead of doubling line by line.
+  constexpr size_t kUsualText = 512;
+  if (text_.capacity() < kUsualText) text_.reserve(kUsualText);
+  if (lines_++ > 0) text_ += '\n';
+  text_ += line;
 }
 
-void Query::SetInteger(const std::string& name, int64_t v) { SetBind(name, v); }
-void Query::SetDouble(const std::string& name, double v) { SetBind(name, v); }
+void Query::SetBind(std::string_view name, Value v, BindDirection dir) {
+  if (!name.empty() && name.front() == ':') name.remove_prefix(1);
+  std::string key(name);
+  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  binds_.insert_or_assign(std::move(key), Bind{std::move(v), dir});
+}
 
-void Query::SetString(const std::string& name, const std::string& v) {
+void Query::SetInteger(std::string_view name, int64_t v) { SetBind(name, v); }
+void Query::SetDouble(std::string_view name, double v) { SetBind(name, v); }
+
+void Query::SetString(std::string_view name, const std::string& v) {
   if (v.empty()) {
     SetBind(name, Value{});
   } else {
@@ -53,14 +63,14 @@ void Query::SetString(const std::string& name, const std::string& v) {
   }
 }
 
-void Query::SetDate(const std::string& name, DateTime v) {
+void Query::SetDate(std::string_view name, DateTime v) {
   int64_t day = v.ms / kMsPerDay;
   if (v.ms % kMsPerDay < 0) --day;  // floor for dates before the zero date
   SetBind(name, DateTime{day * kMsPerDay});
 }
 
-void Query::SetDateTime(const std::string& name, DateTime v) { SetBind(name, v); }
-void Query::SetNull(const std::string& name) { SetBind(name, Value{}); }
+void Query::SetDateTime(std::string_view name, DateTime v) { SetBind(name, v); }
+void Query::SetNull(std::string_view name) { SetBind(name, Value{}); }
 
 void Query::SetOutString(const std::string& name, const std::string& in_value,
                          BindDirection dir) {
@@ -81,37 +91,37 @@ void Query::Open() {
   Close();
   ResultSet result;
   int64_t affected = 0;
-  Run(Text(), binds_, &result, &affected);
+  Run(text_, binds_, &result, &affected);
   result_ = std::move(result);
-  for (size_t i = 0; i < result_.columns.size(); ++i) {
-    column_index_.emplace(upper_ascii(result_.columns[i]), i);  // first of a name wins
-  }
+  ColumnsRead();
   rows_affected_ = affected;
   row_ = 0;
   active_ = true;
 }
 
-void Query::ForEachRow(const std::function<void()>& row) {
+void Query::ColumnsRead() {
+  // Rows mostly read each column once, in the same order row after row.
+  lookups_.reserve(result_.columns.size());
+}
+
+void Query::ForEachRow(FunctionRef<void()> row) {
   Close();
   struct Closer {
     Query& q;
     ~Closer() { q.Close(); }
   } closer{*this};
-  RunEach(
-      Text(), binds_,
-      [this](std::vector<std::string>&& columns) {
-        result_.columns = std::move(columns);
-        for (size_t i = 0; i < result_.columns.size(); ++i) {
-          column_index_.emplace(upper_ascii(result_.columns[i]), i);  // first of a name wins
-        }
-        result_.rows.resize(1);
-        active_ = true;
-      },
-      [this, &row](std::vector<Value>& values) {
-        result_.rows[0].swap(values);
-        row_ = 0;
-        row();
-      });
+  const auto columns = [this](std::vector<std::string>&& names) {
+    result_.columns.swap(names);  // the backend may keep the room of the old
+    ColumnsRead();
+    result_.rows.resize(1);
+    active_ = true;
+  };
+  const auto each = [this, &row](std::vector<Value>& values) {
+    result_.rows[0].swap(values);
+    row_ = 0;
+    row();
+  };
+  RunEach(text_, binds_, columns, each);
 }
 
 void Query::RunEach(const std::string& sql, std::map<std::string, Bind>& binds,
@@ -126,25 +136,38 @@ void Query::RunEach(const std::string& sql, std::map<std::string, Bind>& binds,
 void Query::Execute() {
   Close();
   int64_t affected = 0;
-  Run(Text(), binds_, nullptr, &affected);
+  Run(text_, binds_, nullptr, &affected);
   rows_affected_ = affected;
 }
 
 void Query::Describe() {
   Close();
-  DescribeOnly(Text(), binds_);
+  DescribeOnly(text_, binds_);
 }
 
 void Query::DescribeOnly(const std::string&, const std::map<std::string, Bind>&) {
   throw std::runtime_error("this database backend cannot check a statement without running it");
 }
 
+void Query::Reset() {
+  Close();
+  Clear();
+  binds_.clear();
+  rows_affected_ = 0;
+}
+
 void Query::Close() {
-  result_ = ResultSet{};
-  column_index_.clear();
+  // A result of one row (every result read row by row) keeps its room.
+  result_.columns.clear();
+  if (result_.rows.size() > 1) {
+    result_.rows = {};
+  } else {
+    result_.rows.clear();
+  }
+  result_.any_field = false;
   lookups_.clear();
   next_lookup_ = 0;
-  index_.clear();
+  if (!index_.empty()) index_.clear();
   index_field_.clear();
   row_ = 0;
   active_ = false;
@@ -172,13 +195,11 @@ size_t Query::ColumnIndex(std::string_view field) const {
 }
 
 size_t Query::LookUpColumn(std::string_view field) const {
-  auto it = column_index_.find(field);
-  if (it == column_index_.end()) it = column_index_.find(upper_ascii(std::string(field)));
-  if (it == column_index_.end()) {
-    if (result_.any_field && !result_.columns.empty()) return result_.columns.size() - 1;
-    throw Exception("Field '" + std::string(field) + "' not found");
-  }
-  return it->second;
+  const std::vector<std::string>& columns = result_.columns;
+  for (size_t i = 0; i < columns.size(); ++i)
+    if (same_name(columns[i], field)) return i;
+  if (result_.any_field && !columns.empty()) return columns.size() - 1;
+  throw Exception("Field '" + std::string(field) + "' not found");
 }
 
 const Value& Query::FieldValue(std::string_view field) const {

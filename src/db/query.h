@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "db/function_ref.h"
 #include "db/value.h"
 
 namespace qk::db {
@@ -48,17 +49,16 @@ class Query {
 
   // SQL text.
   void Clear();
-  void Add(const std::string& line);
-  const std::vector<std::string>& Lines() const { return lines_; }
-  std::string Text() const;  // lines joined with "\n"
+  void Add(std::string_view line);
+  const std::string& Text() const { return text_; }  // lines joined with "\n"
 
   // Binds (names without the colon, matched without regard to case).
-  void SetInteger(const std::string& name, int64_t v);
-  void SetDouble(const std::string& name, double v);
-  void SetString(const std::string& name, const std::string& v);  // "" binds NULL
-  void SetDate(const std::string& name, DateTime v);                // day only
-  void SetDateTime(const std::string& name, DateTime v);
-  void SetNull(const std::string& name);
+  void SetInteger(std::string_view name, int64_t v);
+  void SetDouble(std::string_view name, double v);
+  void SetString(std::string_view name, const std::string& v);  // "" binds NULL
+  void SetDate(std::string_view name, DateTime v);              // day only
+  void SetDateTime(std::string_view name, DateTime v);
+  void SetNull(std::string_view name);
   // An in/out or out text bind of a PL/SQL block; read back after Execute().
   void SetOutString(const std::string& name, const std::string& in_value = "",
                     BindDirection dir = BindDirection::InOut);
@@ -69,17 +69,19 @@ class Query {
   // Runs a SELECT and holds its rows; positions on the first row.
   void Open();
   // What a backend hands the rows of a SELECT to: the column names once, then
-  // each row, which the receiver may take over.
-  using ColumnsSink = std::function<void(std::vector<std::string>&&)>;
-  using RowSink = std::function<void(std::vector<Value>&)>;
+  // each row, which the receiver may take over. Called only during the run.
+  using ColumnsSink = FunctionRef<void(std::vector<std::string>&&)>;
+  using RowSink = FunctionRef<void(std::vector<Value>&)>;
 
   // Runs a SELECT and calls `row` on each row as the backend reads it,
   // without holding the result: the field accessors read the current row.
   // Closed afterwards, whether or not it raised.
-  void ForEachRow(const std::function<void()>& row);
+  void ForEachRow(FunctionRef<void()> row);
   // Runs a statement without rows (DML or a PL/SQL block).
   void Execute();
   void Close();
+  // Closed, no SQL, no binds: as a new query, keeping the room it had.
+  void Reset();
   bool Active() const { return active_; }
   // Checks the statement against the database without running it: nothing
   // is read or written. A missing table, column, function, procedure or
@@ -125,19 +127,18 @@ class Query {
   virtual void DescribeOnly(const std::string& sql, const std::map<std::string, Bind>& binds);
 
  private:
-  void SetBind(const std::string& name, Value v, BindDirection dir = BindDirection::In);
+  void SetBind(std::string_view name, Value v, BindDirection dir = BindDirection::In);
   size_t ColumnIndex(std::string_view field) const;
+  // The first column named `field` (without regard to case): a statement has
+  // a few dozen columns at most, and each row after the first finds its
+  // fields in `lookups_`.
   size_t LookUpColumn(std::string_view field) const;
-  // Column names are looked up as they are given, without a copy.
-  struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
+  void ColumnsRead();
 
-  std::vector<std::string> lines_;
+  std::string text_;
+  size_t lines_ = 0;
   std::map<std::string, Bind> binds_;  // upper-case names
   ResultSet result_;
-  std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> column_index_;
   // The fields looked up by name, in the order they were asked for: rows are
   // read field by field in the same order row after row, so the lookups of
   // one row answer those of the next with one comparison each.
@@ -191,6 +192,10 @@ class Session {
   virtual void Rollback() = 0;
 
   virtual std::unique_ptr<Query> CreateQuery() = 0;
+  // Hands back a query of CreateQuery that its holder is done with, so that
+  // a later CreateQuery may reuse it (reset) instead of making one. A query of
+  // another session, or of an earlier connect, is simply destroyed.
+  virtual void Recycle(std::unique_ptr<Query> query) { query.reset(); }
 
  protected:
   Session() = default;

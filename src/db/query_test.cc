@@ -48,7 +48,7 @@ TEST(Query, LinesAndBindsByName) {
   EXPECT_EQ(std::get<std::string>(q.sent["UF"].value), "SP");
   EXPECT_EQ(std::get<DateTime>(q.sent["DIA"].value).ms, 86400000LL * 10);  // day only
   q.Clear();
-  EXPECT_TRUE(q.Lines().empty());
+  EXPECT_TRUE(q.Text().empty());
 }
 
 TEST(Query, NullDefaultsAndConversions) {

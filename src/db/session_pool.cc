@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 
 #include <atomic>
+#include <charconv>
 #include <optional>
 #include <utility>
 
@@ -38,10 +39,12 @@ const EVP_MD* Sha256() {
 }
 
 std::string KeyOf(const Credentials& c, const std::string& base_dir, SessionRole role) {
-  std::string material;
-  material.reserve(c.server.size() + c.user.size() + c.password.size() + base_dir.size() + 32);
+  // Cleared after use; its room is kept for the thread's next call.
+  thread_local std::string material;
+  material.clear();
   for (const std::string* part : {&c.server, &c.user, &c.password, &base_dir}) {
-    material += std::to_string(part->size());
+    char size[24];
+    material.append(size, std::to_chars(size, size + sizeof size, part->size()).ptr);
     material += ':';
     material += *part;
   }
@@ -59,7 +62,9 @@ std::string KeyOf(const Credentials& c, const std::string& base_dir, SessionRole
     last_digest.assign(reinterpret_cast<const char*>(digest), size);
   }
   OPENSSL_cleanse(material.data(), material.size());
-  std::string key(role == SessionRole::kMain ? "M" : "T");
+  std::string key;
+  key.reserve(1 + last_digest.size());
+  key += role == SessionRole::kMain ? 'M' : 'T';
   key += last_digest;
   return key;
 }
@@ -135,9 +140,10 @@ std::optional<SessionPool::Idle> SessionPool::TakeIdle(const std::string& key) {
   const auto it = idle_.find(key);
   if (it == idle_.end()) return std::nullopt;
   std::vector<Idle>& list = it->second;
+  if (list.empty()) return std::nullopt;
   Idle idle = std::move(list.back());
   list.pop_back();
-  if (list.empty()) idle_.erase(it);
+  // An emptied list stays, so that giving the session back allocates nothing.
   return idle;
 }
 

@@ -19,14 +19,20 @@ void Header(std::string& out, const char* name, const char* type, const char* he
 
 }  // namespace
 
-Metrics::Metrics(std::vector<const PortType*> port_types) : port_types_(std::move(port_types)) {}
+Metrics::Metrics(std::vector<const PortType*> port_types) {
+  for (const PortType* pt : port_types) {
+    KnownPortType& known = known_.emplace_back();
+    known.name = pt->name;
+    for (const Operation& op : pt->operations) known.operations.emplace_back(op.name);
+  }
+}
 
 std::pair<std::string_view, std::string_view> Metrics::KnownNames(const RouteInfo& info) const {
-  for (const PortType* pt : port_types_) {
-    if (info.port_type != pt->name) continue;
-    for (const Operation& op : pt->operations)
-      if (info.operation == op.name) return {pt->name, op.name};
-    return {pt->name, ""};
+  for (const KnownPortType& pt : known_) {
+    if (info.port_type != pt.name) continue;
+    for (const std::string_view op : pt.operations)
+      if (info.operation == op) return {pt.name, op};
+    return {pt.name, ""};
   }
   return {"", ""};
 }
@@ -41,7 +47,9 @@ void Metrics::Record(const RouteInfo& info, int /*status*/,
   const std::lock_guard lock(mu_);
   if (soap) ++soap_[{names.first, names.second, outcome}];
   if (!*info.route) return;
-  Histogram& h = latency_[info.route];
+  auto it = latency_.find(std::string_view(info.route));
+  if (it == latency_.end()) it = latency_.emplace(info.route, Histogram{}).first;
+  Histogram& h = it->second;
   for (size_t i = 0; i < std::size(kBuckets); ++i)
     if (seconds <= kBuckets[i]) ++h.buckets[i];
   ++h.count;

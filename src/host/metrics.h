@@ -53,10 +53,15 @@ class Metrics {
   // are never copied from a request).
   std::pair<std::string_view, std::string_view> KnownNames(const RouteInfo& info) const;
 
-  const std::vector<const PortType*> port_types_;
+  // The names of each port type and its operations, measured once.
+  struct KnownPortType {
+    std::string_view name;
+    std::vector<std::string_view> operations;
+  };
+  std::vector<KnownPortType> known_;
   mutable std::mutex mu_;
   std::map<std::tuple<std::string_view, std::string_view, std::string_view>, uint64_t> soap_;
-  std::map<std::string, Histogram> latency_;
+  std::map<std::string, Histogram, std::less<>> latency_;
 };
 
 }  // namespace qk::host

@@ -9,6 +9,20 @@
 #include "status/gerenciador_execao.h"
 
 namespace qk::host {
+namespace {
+
+// The start-up parameters for a call on this thread. Carregar sets every
+// value on each call (from the file, or from its last reading while the file
+// is unchanged) before anything reads them, and a call that fails there reads
+// none: the object only spares building its descriptors again for each call.
+TParametrosIniciais& ParametrosDaChamada(const std::string& exe_dir) {
+  thread_local std::unique_ptr<TParametrosIniciais> parametros;
+  if (!parametros || parametros->PastaExecutavel() != exe_dir)
+    parametros = std::make_unique<TParametrosIniciais>(exe_dir);
+  return *parametros;
+}
+
+}  // namespace
 
 ResultHandle RunOperation(const Operation& op, const Args& args, const CallEnvironment& env) {
   // Steps 1 and 2 are not guarded: their failures escape as a fault.
@@ -19,8 +33,7 @@ ResultHandle RunOperation(const Operation& op, const Args& args, const CallEnvir
   try {
     if (op.check) op.check(args);
     {
-      // Released on every path by the end of this scope.
-      TParametrosIniciais parametros(env.exe_dir);
+      TParametrosIniciais& parametros = ParametrosDaChamada(env.exe_dir);
       parametros.Carregar();
       conexao->EfetuarLogin(parametros);
     }

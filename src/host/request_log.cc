@@ -3,6 +3,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "base/log_notes.h"
@@ -14,9 +15,11 @@ namespace {
 // body): keep the line one line of printable text.
 void AppendSafe(std::string& out, std::string_view s) {
   constexpr size_t kMax = 80;
-  for (size_t i = 0; i < s.size() && i < kMax; ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    out += (c < 0x21 || c == 0x7f) ? '?' : static_cast<char>(c);
+  const size_t from = out.size();
+  out.append(s.data(), std::min(s.size(), kMax));
+  for (size_t i = from; i < out.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(out[i]);
+    if (c < 0x21 || c == 0x7f) out[i] = '?';
   }
 }
 
@@ -40,14 +43,10 @@ void AppendNumber(std::string& out, int n) {
   out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
 }
 
-}  // namespace
-
-std::string FormatLogLine(std::chrono::system_clock::time_point when, const RouteInfo& info,
-                          int status, double milliseconds) {
+void AppendLogLine(std::string& line, std::chrono::system_clock::time_point when,
+                   const RouteInfo& info, int status, double milliseconds) {
   using namespace std::chrono;
   const auto ms = duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
-  std::string line;
-  line.reserve(128);
   AppendSecond(line, static_cast<time_t>(ms / 1000));
   const int thousandths = static_cast<int>(ms % 1000);
   line += '.';
@@ -78,12 +77,24 @@ std::string FormatLogLine(std::chrono::system_clock::time_point when, const Rout
   line.append(dur,
               std::to_chars(dur, dur + sizeof dur, milliseconds, std::chars_format::fixed, 2).ptr);
   line += " ms\n";
+}
+
+}  // namespace
+
+std::string FormatLogLine(std::chrono::system_clock::time_point when, const RouteInfo& info,
+                          int status, double milliseconds) {
+  std::string line;
+  line.reserve(128);
+  AppendLogLine(line, when, info, status, milliseconds);
   return line;
 }
 
 void WriteLogLine(const RouteInfo& info, int status, std::chrono::steady_clock::duration elapsed) {
   const double ms = std::chrono::duration<double, std::milli>(elapsed).count();
-  std::string line = FormatLogLine(std::chrono::system_clock::now(), info, status, ms);
+  // The thread's line, written over for each request.
+  thread_local std::string line;
+  line.clear();
+  AppendLogLine(line, std::chrono::system_clock::now(), info, status, ms);
   // Warnings the call met on the way (such as a password about to expire).
   if (const std::string notes = TakeLogNotes(); !notes.empty()) {
     line.insert(line.size() - 1, " (" + notes + ")");

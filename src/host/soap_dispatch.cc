@@ -90,7 +90,7 @@ HttpResponse DispatchSoap(const std::vector<const PortType*>& port_types,
     if (!result.cls || !result.object) return Fault("The operation returned no result", info);
     if (result.status) info.codigo = result.status->Codigo;
     HttpResponse response(200, kXmlContentType, "");
-    response.pieces = write_response_text(*result.cls, result.object.get());
+    write_response_text(*result.cls, result.object.get(), response.pieces);
     return response;
   } catch (const std::exception& e) {
     return Fault(e.what(), info);

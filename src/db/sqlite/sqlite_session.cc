@@ -49,6 +49,9 @@ struct Connection {
   bool auto_commit = true;
   bool explicit_transaction = false;
   std::unordered_map<std::string, sqlite3_stmt*> statements;
+  // Changes whenever cached statements are finalized: a statement kept
+  // outside the cache is good while this is what it was when taken.
+  uint64_t statements_generation = 0;
 
   void Close() {
     ClearStatements();
@@ -60,6 +63,7 @@ struct Connection {
   void ClearStatements() {
     for (auto& [sql, st] : statements) sqlite3_finalize(st);
     statements.clear();
+    ++statements_generation;
   }
 
   sqlite3* Db() const {
@@ -172,12 +176,11 @@ std::string UpperAscii(std::string s) {
   return s;
 }
 
-// Runs one translated statement with the query's binds; rows go to `row`,
-// one at a time, after `columns` has had the column names.
-void RunSqlEach(Connection& conn, const std::string& sql, const std::map<std::string, Bind>& binds,
+// Runs one prepared statement of `conn` with the query's binds; rows go to
+// `row`, one at a time, after `columns` has had the column names.
+void RunSqlEach(Connection& conn, sqlite3_stmt* st, const std::map<std::string, Bind>& binds,
                 const Query::ColumnsSink* columns_sink, const Query::RowSink* row_sink,
                 int64_t* affected) {
-  sqlite3_stmt* st = conn.Prepare(sql);
   StatementReset reset(st);
   const int params = sqlite3_bind_parameter_count(st);
   for (int i = 1; i <= params; ++i) {
@@ -189,7 +192,11 @@ void RunSqlEach(Connection& conn, const std::string& sql, const std::map<std::st
   const int columns = sqlite3_column_count(st);
   const bool rows = row_sink && columns > 0;
   if (rows) {
-    std::vector<std::string> names;
+    // The sink takes the names, and may leave the room of names it held
+    // before for the thread's next statement.
+    thread_local std::vector<std::string> names;
+    names.clear();
+    names.reserve(static_cast<size_t>(columns));
     for (int c = 0; c < columns; ++c) names.push_back(UpperAscii(sqlite3_column_name(st, c)));
     (*columns_sink)(std::move(names));
   }
@@ -208,21 +215,23 @@ void RunSqlEach(Connection& conn, const std::string& sql, const std::map<std::st
 }
 
 // The same, holding the rows in `out`.
-void RunSql(Connection& conn, const std::string& sql, const std::map<std::string, Bind>& binds,
+void RunSql(Connection& conn, sqlite3_stmt* st, const std::map<std::string, Bind>& binds,
             ResultSet* out, int64_t* affected) {
   if (!out) {
-    RunSqlEach(conn, sql, binds, nullptr, nullptr, affected);
+    RunSqlEach(conn, st, binds, nullptr, nullptr, affected);
     return;
   }
   out->columns.clear();
   out->rows.clear();
-  const Query::ColumnsSink columns = [out](std::vector<std::string>&& names) {
+  const auto take_columns = [out](std::vector<std::string>&& names) {
     out->columns = std::move(names);
   };
-  const Query::RowSink row = [out](std::vector<Value>& values) {
+  const auto take_row = [out](std::vector<Value>& values) {
     out->rows.push_back(std::move(values));
   };
-  RunSqlEach(conn, sql, binds, &columns, &row, affected);
+  const Query::ColumnsSink columns(take_columns);
+  const Query::RowSink row(take_row);
+  RunSqlEach(conn, st, binds, &columns, &row, affected);
 }
 
 // The procedure a block calls by `name`, as Oracle finds it: one the ERP
@@ -252,7 +261,7 @@ void RunBlock(Connection& conn, const Translation& t, std::map<std::string, Bind
     for (const BlockStep& step : t.steps) {
       if (step.procedure.empty()) {
         int64_t n = 0;
-        RunSql(conn, step.sql, binds, nullptr, &n);
+        RunSql(conn, conn.Prepare(step.sql), binds, nullptr, &n);
         continue;
       }
       const Procedure& proc = FindProcedure(conn, step.procedure);
@@ -293,23 +302,25 @@ class SqliteQuery : public Query {
  public:
   explicit SqliteQuery(std::shared_ptr<Connection> conn) : conn_(std::move(conn)) {}
 
+  bool On(const Connection* conn) const { return conn_.get() == conn; }
+
  protected:
   void Run(const std::string& sql, std::map<std::string, Bind>& binds, ResultSet* out,
            int64_t* affected) override {
     Connection& conn = *conn_;
     conn.Db();
-    const std::shared_ptr<const Translation> t = Translate(sql);
-    switch (t->kind) {
+    const Translation& t = TranslationOf(sql);
+    switch (t.kind) {
       case Translation::Kind::NoOp:
         *affected = 0;
         return;
       case Translation::Kind::Block:
         conn.BeforeStatement();
-        RunBlock(conn, *t, binds, affected);
+        RunBlock(conn, t, binds, affected);
         return;
       case Translation::Kind::Sql:
         conn.BeforeStatement();
-        RunSql(conn, t->sql, binds, out, affected);
+        RunSql(conn, Statement(conn), binds, out, affected);
         return;
     }
   }
@@ -318,14 +329,13 @@ class SqliteQuery : public Query {
                const ColumnsSink& columns, const RowSink& row) override {
     Connection& conn = *conn_;
     conn.Db();
-    const std::shared_ptr<const Translation> t = Translate(sql);
-    if (t->kind != Translation::Kind::Sql) {
+    if (TranslationOf(sql).kind != Translation::Kind::Sql) {
       Query::RunEach(sql, binds, columns, row);
       return;
     }
     conn.BeforeStatement();
     int64_t affected = 0;
-    RunSqlEach(conn, t->sql, binds, &columns, &row, &affected);
+    RunSqlEach(conn, Statement(conn), binds, &columns, &row, &affected);
   }
 
   // The translation is prepared (every table, column and function it names
@@ -345,7 +355,32 @@ class SqliteQuery : public Query {
   }
 
  private:
+  // The translation of `sql`, kept while the query runs the same text (as a
+  // query reused for the same statement call after call does).
+  const Translation& TranslationOf(const std::string& sql) {
+    if (!translation_ || sql != translated_from_) {
+      translation_ = Translate(sql);
+      translated_from_ = sql;
+      statement_ = nullptr;
+    }
+    return *translation_;
+  }
+
+  // The prepared statement of the current translation, taken from the
+  // connection's cache and kept while the cache keeps it.
+  sqlite3_stmt* Statement(Connection& conn) {
+    if (!statement_ || statement_generation_ != conn.statements_generation) {
+      statement_ = conn.Prepare(translation_->sql);
+      statement_generation_ = conn.statements_generation;
+    }
+    return statement_;
+  }
+
   std::shared_ptr<Connection> conn_;
+  std::string translated_from_;
+  std::shared_ptr<const Translation> translation_;
+  sqlite3_stmt* statement_ = nullptr;
+  uint64_t statement_generation_ = 0;
 };
 
 class SqliteSession : public Session {
@@ -392,6 +427,7 @@ class SqliteSession : public Session {
     if (conn_->SqliteTransactionOpen()) {
       sqlite3_exec(conn_->db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
+    spare_.reset();
     conn_->Close();
     // Queries of the old connection keep the closed state; a new connect
     // starts a new one.
@@ -437,7 +473,18 @@ class SqliteSession : public Session {
     conn_->explicit_transaction = false;
   }
 
-  std::unique_ptr<Query> CreateQuery() override { return std::make_unique<SqliteQuery>(conn_); }
+  std::unique_ptr<Query> CreateQuery() override {
+    if (spare_) return std::move(spare_);
+    return std::make_unique<SqliteQuery>(conn_);
+  }
+
+  // One query is kept: a call mostly runs its statements one after another.
+  void Recycle(std::unique_ptr<Query> query) override {
+    auto* own = dynamic_cast<SqliteQuery*>(query.get());
+    if (spare_ || !own || !own->On(conn_.get())) return;
+    own->Reset();
+    spare_.reset(static_cast<SqliteQuery*>(query.release()));
+  }
 
  private:
   // Device and inode of the file at `path`, or nullopt when there is none.
@@ -453,6 +500,7 @@ class SqliteSession : public Session {
   std::string base_dir_;
   bool auto_commit_ = true;
   std::shared_ptr<Connection> conn_;
+  std::unique_ptr<SqliteQuery> spare_;  // of conn_, reset
 };
 
 }  // namespace

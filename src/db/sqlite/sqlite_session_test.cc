@@ -124,6 +124,63 @@ TEST_F(SqliteSessionTest, BindsFollowOracle) {
   EXPECT_EQ(q->AsInteger("a"), 2);
 }
 
+// A query handed back is reused as a new one: no SQL, no binds (a bind left
+// from before would be sent where the new statement expects NULL), no result.
+// One of another session or of an earlier connect is not kept.
+TEST_F(SqliteSessionTest, RecycledQueryServesAsANewOne) {
+  Run(*session_, "INSERT INTO T (A, B) VALUES (1, 'x')");
+  auto q = session_->CreateQuery();
+  q->Add("SELECT T.B FROM T WHERE T.A = :A");
+  q->SetInteger("A", 1);
+  q->Open();
+  ASSERT_EQ(q->AsString("B"), "x");
+  const Query* const first = q.get();
+  session_->Recycle(std::move(q));
+
+  auto again = session_->CreateQuery();
+  EXPECT_EQ(again.get(), first);
+  EXPECT_TRUE(again->Text().empty());
+  EXPECT_TRUE(again->Binds().empty());
+  EXPECT_FALSE(again->Active());
+  EXPECT_TRUE(again->Eof());
+  again->Add("SELECT COUNT(*) AS N FROM T WHERE T.A = :A OR :A IS NULL");
+  again->Open();
+  EXPECT_EQ(again->AsInteger("N"), 1);  // :A unset: NULL, as in a new query
+
+  auto other = db_.Connect();
+  session_->Recycle(other->CreateQuery());
+  session_->Recycle(std::move(again));
+  EXPECT_EQ(session_->CreateQuery().get(), first);  // its own, not the other's
+
+  auto old = session_->CreateQuery();
+  session_->Disconnect();
+  session_->Connect("user", "secret", "");
+  session_->Recycle(std::move(old));
+  auto fresh = session_->CreateQuery();
+  fresh->Add("SELECT COUNT(*) AS N FROM T");
+  fresh->Open();  // a query of the closed connection would fail here
+  EXPECT_EQ(fresh->AsInteger("N"), 1);
+}
+
+// A query running the same text again uses its statement while the
+// session's cache of prepared statements keeps it, and prepares it anew once
+// many other texts have emptied the cache.
+TEST_F(SqliteSessionTest, SameTextRunsAgainAfterTheStatementCacheEmptied) {
+  Run(*session_, "INSERT INTO T (A, B) VALUES (1, 'x')");
+  auto q = session_->CreateQuery();
+  q->Add("SELECT T.B FROM T WHERE T.A = :A");
+  for (int round = 0; round < 3; ++round) {
+    q->SetInteger("A", 1);
+    q->Open();
+    EXPECT_EQ(q->AsString("B"), "x") << round;
+    q->SetInteger("A", 2);
+    q->Open();
+    EXPECT_TRUE(q->IsEmpty()) << round;
+    for (int i = 0; i < 300; ++i)
+      Select(*session_, "SELECT T.A FROM T WHERE T.A = " + std::to_string(i));
+  }
+}
+
 TEST_F(SqliteSessionTest, BlockCallsProcedureWithInOutBinds) {
   auto q = session_->CreateQuery();
   q->Add("begin ");
