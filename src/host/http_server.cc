@@ -388,7 +388,8 @@ bool HttpServer::Start(std::string* error) {
     }
     MHD_Daemon* daemon = StartDaemon(i, threads, flags, found->ai_addr, copy);
     if (!daemon) {
-      if (copy >= 0) ::close(copy);
+      // (The copy is not closed here: the library closes it on some of its
+      // failures and not on others.)
       *error = "cannot listen on " + options_.host + ":" + port;
       Stop();
       return false;
