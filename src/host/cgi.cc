@@ -96,7 +96,9 @@ int RunCgi(const Router& router, const EnvLookup& env, int in_fd, int out_fd) {
 
   std::string head = "Status: " + std::to_string(response.status) + " " +
                      ReasonPhrase(response.status) + "\r\n";
-  head += "Content-Type: " + response.content_type + "\r\n";
+  head += "Content-Type: ";
+  head += response.content_type;
+  head += "\r\n";
   for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
   head += "Content-Length: " + std::to_string(response.BodySize()) + "\r\n\r\n";
   bool ok = WriteAll(out_fd, head) && WriteAll(out_fd, response.body);

@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -26,18 +28,56 @@
 #include "host/connection_delays.h"
 #include "host/connections_per_address.h"
 #include "host/daemon_loop.h"
+#include "host/recycled.h"
 #include "host/request_log.h"
 
 namespace qk::host {
 
 namespace {
 
-// State of one request between libmicrohttpd's calls.
+// State of one request between libmicrohttpd's calls. Each thread keeps
+// these for its next requests (host/recycled.h), with the room their texts
+// took, so a small call allocates none of it.
 struct PendingRequest {
-  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-  std::string body;
-  bool admitted = false;  // the access check let the request in
-  bool waited = false;    // held back once for the address's failures
+  // Fresh state for a request beginning now.
+  void Begin() {
+    start = std::chrono::steady_clock::now();
+    files.emplace();
+  }
+  // Back to what Begin expects; a large body's room is not kept.
+  void Clear() {
+    constexpr size_t kKeptRoom = 16 * 1024;
+    if (request.body.capacity() > kKeptRoom) std::string().swap(request.body);
+    request.body.clear();
+    request.method.clear();
+    request.path.clear();
+    request.query.clear();
+    request.script_url.clear();
+    if (request.soap_action) {
+      soap_action = std::move(*request.soap_action);
+      request.soap_action.reset();
+    }
+    heads_read = admitted = waited = false;
+    content_length = {};
+    host = {};
+    authorization = nullptr;
+    caller.clear();
+    refusal.reset();
+    discarded = 0;
+    files.reset();
+  }
+
+  std::chrono::steady_clock::time_point start;
+  // What the router gets; the body is gathered in it as it arrives.
+  HttpRequest request;
+  std::string soap_action;  // the room of request.soap_action between requests
+  bool heads_read = false;  // the headers below have been looked up
+  bool admitted = false;    // the access check let the request in
+  bool waited = false;      // held back once for the address's failures
+  // Headers kept by libmicrohttpd for the request's length.
+  std::string_view content_length;
+  std::string_view host;
+  const char* authorization = nullptr;
   std::string caller;
   // Set when the request is refused: its body is read and dropped, then this
   // is the answer.
@@ -45,7 +85,7 @@ struct PendingRequest {
   size_t discarded = 0;
   // The files the request reads (the access check and the operation both
   // read the start-up file): each one looked at once.
-  config::CallFiles files;
+  std::optional<config::CallFiles> files;
 };
 
 // One open connection's own record (libmicrohttpd's socket context).
@@ -68,22 +108,43 @@ OpenConnection* OpenOf(MHD_Connection* c) {
 // is closed without an answer.
 constexpr size_t kDiscardFactor = 16;
 
-const char* Header(MHD_Connection* c, const char* name) {
-  return MHD_lookup_connection_value(c, MHD_HEADER_KIND, name);
+bool Named(std::string_view name, const char* key, size_t key_size) {
+  return key_size == name.size() && strncasecmp(key, name.data(), key_size) == 0;
 }
 
-// The query arguments as "name=value&…" (the server has decoded them).
-std::string QueryString(MHD_Connection* c) {
-  std::string query;
-  MHD_get_connection_values(
-      c, MHD_GET_ARGUMENT_KIND,
-      [](void* out, MHD_ValueKind, const char* key, const char* value) {
-        std::string& q = *static_cast<std::string*>(out);
-        q += (q.empty() ? "" : "&") + std::string(key) + (value ? "=" + std::string(value) : "");
+// The request's headers that serve reads (the first of each name, as a
+// lookup would find it) and its query arguments, as "name=value&…" (the
+// server has decoded them), in one pass over what the server parsed.
+void ReadHeads(MHD_Connection* c, PendingRequest& pending) {
+  MHD_get_connection_values_n(
+      c, static_cast<MHD_ValueKind>(MHD_HEADER_KIND | MHD_GET_ARGUMENT_KIND),
+      [](void* cls, MHD_ValueKind kind, const char* key, size_t key_size, const char* value,
+         size_t value_size) {
+        PendingRequest& p = *static_cast<PendingRequest*>(cls);
+        if (kind == MHD_GET_ARGUMENT_KIND) {
+          std::string& q = p.request.query;
+          if (!q.empty()) q += '&';
+          q.append(key, key_size);
+          if (value) (q += '=').append(value, value_size);
+          return MHD_YES;
+        }
+        if (!value) return MHD_YES;
+        if (Named("SOAPAction", key, key_size)) {
+          if (!p.request.soap_action) {
+            p.soap_action.assign(value, value_size);
+            p.request.soap_action.emplace(std::move(p.soap_action));
+          }
+        } else if (Named(MHD_HTTP_HEADER_HOST, key, key_size)) {
+          if (!p.host.data()) p.host = {value, value_size};
+        } else if (Named(MHD_HTTP_HEADER_CONTENT_LENGTH, key, key_size)) {
+          if (!p.content_length.data()) p.content_length = {value, value_size};
+        } else if (Named(MHD_HTTP_HEADER_AUTHORIZATION, key, key_size)) {
+          if (!p.authorization) p.authorization = value;
+        }
         return MHD_YES;
       },
-      &query);
-  return query;
+      &pending);
+  pending.heads_read = true;
 }
 
 // The cores this process may run on (taskset, a cgroup's cpuset), not all
@@ -104,25 +165,28 @@ struct HttpServer::Callbacks {
     HttpServer& self = *static_cast<HttpServer*>(cls);
     auto* pending = static_cast<PendingRequest*>(*con_cls);
     if (!pending) {
-      pending = new PendingRequest;
+      pending = Recycled<PendingRequest>::Take();
+      pending->Begin();
       *con_cls = pending;
     }
-    const config::CallFilesScope files(pending->files);
+    const config::CallFilesScope files(*pending->files);
     if (!pending->admitted && !pending->refusal) {
+      if (!pending->heads_read) ReadHeads(connection, *pending);
       // Decided once the headers are in, before any of the body is read.
       if (!Admit(self, connection, url, method, *pending)) return MHD_YES;  // held back
       // Refuse a body announced too large before reading any of it.
-      if (const char* length = Header(connection, MHD_HTTP_HEADER_CONTENT_LENGTH)) {
+      if (const std::string_view length = pending->content_length; length.data()) {
         unsigned long long n = 0;
-        const auto r = std::from_chars(length, length + std::strlen(length), n);
+        const auto r = std::from_chars(length.data(), length.data() + length.size(), n);
         // (An unreadable length is refused by libmicrohttpd itself.)
         if (r.ec == std::errc() && n > self.options_.max_body) pending->refusal = TooLarge();
       }
       if (pending->refusal && !*upload_data_size)
-        return Answer(connection, *pending, RouteFor(method, url, *pending),
-                    std::move(*pending->refusal));
+        return Answer(self, connection, *pending, RouteFor(method, url, *pending),
+                      std::move(*pending->refusal), false);
       if (!*upload_data_size) return MHD_YES;
     }
+    std::string& body = pending->request.body;
     if (*upload_data_size) {
       const size_t chunk = *upload_data_size;
       *upload_data_size = 0;
@@ -130,47 +194,46 @@ struct HttpServer::Callbacks {
       // ended (no answer can be queued while a body arrives): what passes the
       // limit is discarded, and a client that keeps sending far beyond it is
       // cut off.
-      if (!pending->refusal && pending->body.size() + chunk > self.options_.max_body) {
+      if (!pending->refusal && body.size() + chunk > self.options_.max_body) {
         pending->refusal = TooLarge();
-        pending->discarded = pending->body.size();
+        pending->discarded = body.size();
       }
       if (!pending->refusal) {
-        pending->body.append(upload_data, chunk);
+        body.append(upload_data, chunk);
         return MHD_YES;
       }
-      std::string().swap(pending->body);
+      std::string().swap(body);
       pending->discarded += chunk;
       return pending->discarded > kDiscardFactor * self.options_.max_body ? MHD_NO : MHD_YES;
     }
     if (OpenConnection* open = OpenOf(connection)) RequestDeadline::RequestComplete(open->deadline);
     if (pending->refusal)
-      return Answer(connection, *pending, RouteFor(method, url, *pending),
-                    std::move(*pending->refusal));
+      return Answer(self, connection, *pending, RouteFor(method, url, *pending),
+                    std::move(*pending->refusal), false);
 
-    HttpRequest request;
+    HttpRequest& request = pending->request;
     request.method = method;
     request.path = url;
-    request.query = QueryString(connection);
-    if (const char* action = Header(connection, "SOAPAction")) request.soap_action = action;
-    request.body = std::move(pending->body);
-    const char* host = Header(connection, MHD_HTTP_HEADER_HOST);
-    request.script_url =
-        (self.tls() ? "https://" : "http://") +
-        (host && *host ? std::string(host)
-                       : self.options_.host + ":" + std::to_string(self.bound_port_));
+    request.script_url = self.tls() ? "https://" : "http://";
+    if (!pending->host.empty()) {
+      request.script_url += pending->host;
+    } else {
+      request.script_url += self.options_.host + ":" + std::to_string(self.bound_port_);
+    }
     RouteInfo info;
     info.caller = pending->caller;
     ServeExtension* extension = self.options_.extension.get();
     std::optional<HttpResponse> own = extension ? extension->Handle(request, info) : std::nullopt;
     HttpResponse response = own ? std::move(*own) : self.router_.Respond(request, &info);
-    if (extension)
-      extension->Answered(info, response.status, std::chrono::steady_clock::now() - pending->start);
-    return Answer(connection, *pending, info, std::move(response));
+    return Answer(self, connection, *pending, info, std::move(response), true);
   }
 
   static void OnCompleted(void* cls, MHD_Connection* connection, void** con_cls,
                           MHD_RequestTerminationCode) {
-    delete static_cast<PendingRequest*>(*con_cls);
+    if (auto* pending = static_cast<PendingRequest*>(*con_cls)) {
+      pending->Clear();
+      Recycled<PendingRequest>::Give(pending);
+    }
     *con_cls = nullptr;
     if (OpenConnection* open = OpenOf(connection))
       static_cast<HttpServer*>(cls)->deadline_->AnswerDone(open->deadline);
@@ -241,7 +304,7 @@ struct HttpServer::Callbacks {
     const MHD_ConnectionInfo* peer =
         MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
     request.peer = peer ? peer->client_addr : nullptr;
-    request.authorization = Header(connection, MHD_HTTP_HEADER_AUTHORIZATION);
+    request.authorization = pending.authorization;
     request.waited = pending.waited;
     AccessVerdict verdict = self.options_.access->Check(request);
     if (verdict.kind == AccessVerdict::Kind::kWait) {
@@ -282,15 +345,36 @@ struct HttpServer::Callbacks {
     return static_cast<ssize_t>(n);
   }
 
-  static MHD_Result Answer(MHD_Connection* connection, const PendingRequest& pending,
-                           const RouteInfo& info, HttpResponse&& answer) {
-    // libmicrohttpd sends the body from where it lies and releases it when
-    // done. A body in one piece goes as a buffer, which it sends together
-    // with the head.
+  // Queues the answer, then tells the extension (`observed`: the request
+  // was routed) and the request log, with one reading of the clock.
+  static MHD_Result Answer(const HttpServer& self, MHD_Connection* connection,
+                           const PendingRequest& pending, const RouteInfo& info,
+                           HttpResponse&& answer, bool observed) {
     const int status = answer.status;
-    auto* held = new HttpResponse(std::move(answer));
+    MHD_Response* r = MakeResponse(std::move(answer));
+    // `answer` may be gone once the response is handed over.
+    const MHD_Result queued =
+        r ? MHD_queue_response(connection, static_cast<unsigned>(status), r) : MHD_NO;
+    if (r) MHD_destroy_response(r);
+    const auto elapsed = std::chrono::steady_clock::now() - pending.start;
+    ServeExtension* extension = self.options_.extension.get();
+    if (observed && extension) extension->Answered(info, status, elapsed);
+    if (r) WriteLogLine(info, status, elapsed);
+    return queued;
+  }
+
+  // libmicrohttpd sends the body from where it lies and releases it when
+  // done. A body in one piece goes as a buffer, which it sends together
+  // with the head. Null when no response can be made.
+  static MHD_Response* MakeResponse(HttpResponse&& answer) {
+    HttpResponse* held = Recycled<HttpResponse>::Take();
+    *held = std::move(answer);
     const HttpResponse& response = *held;
-    const auto release = [](void* cls) { delete static_cast<HttpResponse*>(cls); };
+    const auto release = [](void* cls) {
+      auto* done = static_cast<HttpResponse*>(cls);
+      *done = HttpResponse();
+      Recycled<HttpResponse>::Give(done);
+    };
     const std::vector<std::string>& pieces = response.pieces.pieces();
     MHD_Response* r = nullptr;
     if (response.pieces.spilled()) {
@@ -311,18 +395,15 @@ struct HttpServer::Callbacks {
                                          held);
     }
     if (!r) {
-      delete held;
-      return MHD_NO;
+      release(held);
+      return nullptr;
     }
-    MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, response.content_type.c_str());
+    // (The type is a literal: it ends with a NUL.)
+    MHD_add_response_header(r, MHD_HTTP_HEADER_CONTENT_TYPE, response.content_type.data());
     for (const auto& [name, value] : response.headers)
       MHD_add_response_header(r, name.c_str(), value.c_str());
-    if (status == 413) MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
-    // `response` may be gone once the response is handed over.
-    const MHD_Result queued = MHD_queue_response(connection, static_cast<unsigned>(status), r);
-    MHD_destroy_response(r);
-    WriteLogLine(info, status, std::chrono::steady_clock::now() - pending.start);
-    return queued;
+    if (response.status == 413) MHD_add_response_header(r, MHD_HTTP_HEADER_CONNECTION, "close");
+    return r;
   }
 };
 

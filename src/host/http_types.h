@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,11 +34,13 @@ struct HttpRequest {
 
 struct HttpResponse {
   HttpResponse() = default;
-  HttpResponse(int status, std::string content_type, std::string body)
-      : status(status), content_type(std::move(content_type)), body(std::move(body)) {}
+  HttpResponse(int status, const char* content_type, std::string body)
+      : status(status), content_type(content_type), body(std::move(body)) {}
 
   int status = 200;
-  std::string content_type;
+  // Always a string literal (the types are fixed texts), so the answer
+  // carries it without a copy and it ends with a NUL for the server.
+  std::string_view content_type;
   std::vector<std::pair<std::string, std::string>> headers = {};  // more header lines
   // The body is `body` followed by `pieces` (a long answer, sent in pieces
   // without being joined).

@@ -42,18 +42,41 @@ HttpResponse NotFound(std::string_view what) {
   return {404, kHtmlContentType, std::move(body)};
 }
 
-std::string RootedPath(std::string_view path) {
-  return path.empty() || path.front() != '/' ? "/" + std::string(path) : std::string(path);
+// The path below its leading "/" (a path without one is taken as if it had
+// it).
+std::string_view Unrooted(std::string_view path) {
+  if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  return path;
+}
+
+enum class Route { kSoap, kWsdl, kWsil, kInfo };
+
+Route RouteOf(std::string_view method, std::string_view raw_path) {
+  const std::string_view path = Unrooted(raw_path);
+  if (istarts_with(path, "soap") && method == "POST") return Route::kSoap;
+  if (istarts_with(path, "wsdl")) return Route::kWsdl;
+  if (iequals(path, "inspection.wsil")) return Route::kWsil;
+  return Route::kInfo;
+}
+
+const char* NameOf(Route route) {
+  switch (route) {
+    case Route::kSoap:
+      return "soap";
+    case Route::kWsdl:
+      return "wsdl";
+    case Route::kWsil:
+      return "wsil";
+    case Route::kInfo:
+      break;
+  }
+  return "info";
 }
 
 }  // namespace
 
-const char* RouteName(std::string_view method, std::string_view raw_path) {
-  const std::string path = RootedPath(raw_path);
-  if (istarts_with(path, "/soap") && method == "POST") return "soap";
-  if (istarts_with(path, "/wsdl")) return "wsdl";
-  if (iequals(path, "/inspection.wsil")) return "wsil";
-  return "info";
+const char* RouteName(std::string_view method, std::string_view path) {
+  return NameOf(RouteOf(method, path));
 }
 
 Router::Router(std::vector<const PortType*> port_types, std::string service_name,
@@ -74,14 +97,19 @@ HttpResponse Router::Handle(const HttpRequest& request, RouteInfo* info) const {
 HttpResponse Router::Respond(const HttpRequest& request, RouteInfo* info_out) const {
   RouteInfo scratch;
   RouteInfo& info = info_out ? *info_out : scratch;
-  const std::string path = RootedPath(request.path);
   try {
-    info.route = RouteName(request.method, path);
-    const std::string_view route = info.route;
-    if (route == "soap") return Soap(request, info);
-    if (route == "wsdl") return Wsdl(std::string_view(path).substr(5), request, info);
-    if (route == "wsil")
-      return {200, kXmlContentType, WriteInspection(port_types_, request.script_url)};
+    const Route route = RouteOf(request.method, request.path);
+    info.route = NameOf(route);
+    switch (route) {
+      case Route::kSoap:
+        return Soap(request, info);
+      case Route::kWsdl:
+        return Wsdl(Unrooted(request.path).substr(4), request, info);
+      case Route::kWsil:
+        return {200, kXmlContentType, WriteInspection(port_types_, request.script_url)};
+      case Route::kInfo:
+        break;
+    }
     return {200, kHtmlContentType,
             WriteServiceInfoPage(port_types_, service_name_, request.script_name)};
   } catch (const std::exception& e) {
