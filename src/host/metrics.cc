@@ -1,6 +1,9 @@
 #include "host/metrics.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <tuple>
 
 #include "db/session_pool.h"
 
@@ -19,37 +22,58 @@ void Header(std::string& out, const char* name, const char* type, const char* he
 
 }  // namespace
 
+namespace {
+
+constexpr const char* kOutcomes[] = {"ok", "error", "fault"};
+
+// The routes serve answers (host/router.h, host/monitoring.h).
+constexpr const char* kRoutes[] = {"soap", "wsdl", "wsil", "info", "health", "metrics"};
+
+}  // namespace
+
 Metrics::Metrics(std::vector<const PortType*> port_types) {
+  const auto add = [this](std::string_view port_type, std::string_view operation) {
+    for (const char* outcome : kOutcomes) soap_.push_back({port_type, operation, outcome});
+  };
   for (const PortType* pt : port_types) {
     KnownPortType& known = known_.emplace_back();
     known.name = pt->name;
-    for (const Operation& op : pt->operations) known.operations.emplace_back(op.name);
+    known.first = soap_.size();
+    add(known.name, "");
+    for (const Operation& op : pt->operations) {
+      known.operations.emplace_back(op.name);
+      add(known.name, known.operations.back());
+    }
   }
+  add("", "");
+  for (const char* route : kRoutes) latency_.emplace_back(route, Histogram{});
 }
 
-std::pair<std::string_view, std::string_view> Metrics::KnownNames(const RouteInfo& info) const {
+size_t Metrics::SoapSlot(const RouteInfo& info) const {
   for (const KnownPortType& pt : known_) {
     if (info.port_type != pt.name) continue;
-    for (const std::string_view op : pt.operations)
-      if (info.operation == op) return {pt.name, op};
-    return {pt.name, ""};
+    for (size_t i = 0; i < pt.operations.size(); ++i)
+      if (info.operation == pt.operations[i]) return pt.first + 3 * (i + 1);
+    return pt.first;
   }
-  return {"", ""};
+  return soap_.size() - 3;
+}
+
+Metrics::Histogram& Metrics::LatencyOf(const char* route) {
+  for (auto& [name, h] : latency_)
+    if (name == route) return h;
+  return latency_.emplace_back(route, Histogram{}).second;
 }
 
 void Metrics::Record(const RouteInfo& info, int /*status*/,
                      std::chrono::steady_clock::duration elapsed) {
   const double seconds = std::chrono::duration<double>(elapsed).count();
-  const bool soap = std::string_view(info.route) == "soap";
-  std::pair<std::string_view, std::string_view> names;
-  if (soap) names = KnownNames(info);
-  const char* outcome = info.fault ? "fault" : info.codigo == 0 ? "ok" : "error";
+  const bool soap = std::strcmp(info.route, "soap") == 0;
+  const size_t slot = soap ? SoapSlot(info) + (info.fault ? 2 : info.codigo == 0 ? 0 : 1) : 0;
   const std::lock_guard lock(mu_);
-  if (soap) ++soap_[{names.first, names.second, outcome}];
+  if (soap) ++soap_[slot].n;
   if (!*info.route) return;
-  auto it = latency_.find(std::string_view(info.route));
-  if (it == latency_.end()) it = latency_.emplace(info.route, Histogram{}).first;
-  Histogram& h = it->second;
+  Histogram& h = LatencyOf(info.route);
   for (size_t i = 0; i < std::size(kBuckets); ++i)
     if (seconds <= kBuckets[i]) ++h.buckets[i];
   ++h.count;
@@ -63,18 +87,32 @@ std::string Metrics::Write(const db::SessionPool* pool) const {
     Header(out, "qk_soap_requests_total", "counter",
            "SOAP calls answered, by port type, operation and outcome (ok: status code 0, error: "
            "another status code, fault: a SOAP fault).");
-    for (const auto& [key, n] : soap_) {
-      const auto& [port_type, operation, outcome] = key;
+    // Every counter that has moved, in the order of its names.
+    std::vector<const SoapCounter*> moved;
+    for (const SoapCounter& c : soap_)
+      if (c.n) moved.push_back(&c);
+    std::sort(moved.begin(), moved.end(), [](const SoapCounter* a, const SoapCounter* b) {
+      return std::tie(a->port_type, a->operation, a->outcome) <
+             std::tie(b->port_type, b->operation, b->outcome);
+    });
+    for (const SoapCounter* c : moved) {
       out += "qk_soap_requests_total{port_type=\"";
-      out += port_type;
+      out += c->port_type;
       out += "\",operation=\"";
-      out += operation;
+      out += c->operation;
       out += "\",outcome=\"";
-      out += outcome;
-      out += "\"} " + std::to_string(n) + "\n";
+      out += c->outcome;
+      out += "\"} " + std::to_string(c->n) + "\n";
     }
     Header(out, "qk_request_duration_seconds", "histogram", "Time to answer a request, by route.");
-    for (const auto& [route, h] : latency_) {
+    // Every route that has been answered, in the order of its name.
+    std::vector<const std::pair<std::string, Histogram>*> answered;
+    for (const auto& entry : latency_)
+      if (entry.second.count) answered.push_back(&entry);
+    std::sort(answered.begin(), answered.end(),
+              [](const auto* a, const auto* b) { return a->first < b->first; });
+    for (const auto* entry : answered) {
+      const auto& [route, h] = *entry;
       const std::string label = "qk_request_duration_seconds_bucket{route=\"" + route + "\",le=\"";
       for (size_t i = 0; i < std::size(kBuckets); ++i)
         out += label + Number(kBuckets[i]) + "\"} " + std::to_string(h.buckets[i]) + "\n";

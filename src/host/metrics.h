@@ -11,11 +11,10 @@
 
 #include <chrono>
 #include <cstdint>
-#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "contract/operation.h"
@@ -48,20 +47,34 @@ class Metrics {
     uint64_t count = 0;
     double sum = 0;
   };
-  // The registered names `info` carries, or "" for unknown ones: views of
-  // the port types' tables, which outlive the object (so the counters' keys
-  // are never copied from a request).
-  std::pair<std::string_view, std::string_view> KnownNames(const RouteInfo& info) const;
+  // The counters of SOAP calls, one per registered port type, operation
+  // (or "" for an unknown one) and outcome, then those of unknown port
+  // types; a name's counter is found without building a key, and the names
+  // are views of the port types' tables, which outlive the object (so no
+  // counter's name is ever copied from a request).
+  struct SoapCounter {
+    std::string_view port_type;
+    std::string_view operation;
+    std::string_view outcome;
+    uint64_t n = 0;
+  };
+  // The first of the three counters (ok, error, fault) of the names `info`
+  // carries.
+  size_t SoapSlot(const RouteInfo& info) const;
+  // The histogram of `route`, made on its first use.
+  Histogram& LatencyOf(const char* route);
 
-  // The names of each port type and its operations, measured once.
+  // Where each port type's counters begin; their operations in order.
   struct KnownPortType {
     std::string_view name;
     std::vector<std::string_view> operations;
+    size_t first = 0;
   };
   std::vector<KnownPortType> known_;
   mutable std::mutex mu_;
-  std::map<std::tuple<std::string_view, std::string_view, std::string_view>, uint64_t> soap_;
-  std::map<std::string, Histogram, std::less<>> latency_;
+  std::vector<SoapCounter> soap_;
+  // The routes serve has, then any other met.
+  std::vector<std::pair<std::string, Histogram>> latency_;
 };
 
 }  // namespace qk::host

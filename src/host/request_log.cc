@@ -43,8 +43,35 @@ void AppendNumber(std::string& out, int n) {
   out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
 }
 
+// "12.34", as printf's "%.2f" writes it.
+void AppendMilliseconds(std::string& out, double milliseconds) {
+  char text[32];
+  out.append(text,
+             std::to_chars(text, text + sizeof text, milliseconds, std::chars_format::fixed, 2).ptr);
+}
+
+// The same for a measured duration, without the floating-point formatting
+// where the nanoseconds tell the rounding by themselves: when they lie
+// exactly half-way between two hundredths of a millisecond, or the duration
+// is so long (days) that its double might round otherwise, as a double.
+void AppendMilliseconds(std::string& out, std::chrono::nanoseconds elapsed) {
+  const long long ns = elapsed.count();
+  const long long rest = ns % 10000;
+  if (ns < 0 || ns >= 1'000'000'000'000'000LL || rest == 5000) {
+    AppendMilliseconds(out, std::chrono::duration<double, std::milli>(elapsed).count());
+    return;
+  }
+  const long long hundredths = ns / 10000 + (rest > 5000 ? 1 : 0);
+  char text[24];
+  out.append(text, std::to_chars(text, text + sizeof text, hundredths / 100).ptr);
+  out += '.';
+  out += static_cast<char>('0' + hundredths / 10 % 10);
+  out += static_cast<char>('0' + hundredths % 10);
+}
+
+template <class Duration>
 void AppendLogLine(std::string& line, std::chrono::system_clock::time_point when,
-                   const RouteInfo& info, int status, double milliseconds) {
+                   const RouteInfo& info, int status, Duration duration) {
   using namespace std::chrono;
   const auto ms = duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
   AppendSecond(line, static_cast<time_t>(ms / 1000));
@@ -73,28 +100,37 @@ void AppendLogLine(std::string& line, std::chrono::system_clock::time_point when
   AppendNumber(line, status);
   if (info.fault) line += " fault";
   line += ' ';
-  char dur[32];
-  line.append(dur,
-              std::to_chars(dur, dur + sizeof dur, milliseconds, std::chars_format::fixed, 2).ptr);
+  AppendMilliseconds(line, duration);
   line += " ms\n";
+}
+
+template <class Duration>
+std::string Format(std::chrono::system_clock::time_point when, const RouteInfo& info, int status,
+                   Duration duration) {
+  std::string line;
+  line.reserve(128);
+  AppendLogLine(line, when, info, status, duration);
+  return line;
 }
 
 }  // namespace
 
 std::string FormatLogLine(std::chrono::system_clock::time_point when, const RouteInfo& info,
                           int status, double milliseconds) {
-  std::string line;
-  line.reserve(128);
-  AppendLogLine(line, when, info, status, milliseconds);
-  return line;
+  return Format(when, info, status, milliseconds);
+}
+
+std::string FormatLogLine(std::chrono::system_clock::time_point when, const RouteInfo& info,
+                          int status, std::chrono::nanoseconds elapsed) {
+  return Format(when, info, status, elapsed);
 }
 
 void WriteLogLine(const RouteInfo& info, int status, std::chrono::steady_clock::duration elapsed) {
-  const double ms = std::chrono::duration<double, std::milli>(elapsed).count();
   // The thread's line, written over for each request.
   thread_local std::string line;
   line.clear();
-  AppendLogLine(line, std::chrono::system_clock::now(), info, status, ms);
+  AppendLogLine(line, std::chrono::system_clock::now(), info, status,
+                std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed));
   // Warnings the call met on the way (such as a password about to expire).
   if (const std::string notes = TakeLogNotes(); !notes.empty()) {
     line.insert(line.size() - 1, " (" + notes + ")");

@@ -15,6 +15,9 @@ namespace qk::host {
 // "2024-05-02 14:03:11.042 soap QK_Marca.Pesquisar by loja1 200 fault 0.81 ms"
 std::string FormatLogLine(std::chrono::system_clock::time_point when, const RouteInfo& info,
                           int status, double milliseconds);
+// The same for a measured duration (what WriteLogLine writes).
+std::string FormatLogLine(std::chrono::system_clock::time_point when, const RouteInfo& info,
+                          int status, std::chrono::nanoseconds elapsed);
 
 // Writes the line with one write(2), so concurrent lines never interleave.
 void WriteLogLine(const RouteInfo& info, int status, std::chrono::steady_clock::duration elapsed);

@@ -52,5 +52,23 @@ TEST(RequestLogTest, TimeAndDurationAsStrftimeAndPrintfWriteThem) {
   }
 }
 
+// A measured duration is written as its milliseconds in a double would be,
+// including the rounding of halves and of the tenths just beside them.
+TEST(RequestLogTest, MeasuredDurationAsItsMillisecondsWouldBeWritten) {
+  using namespace std::chrono;
+  const RouteInfo info{"soap", "QK_Marca", "Pesquisar", false};
+  const system_clock::time_point when{seconds(1700000000)};
+  const long long cases[] = {0,           1,           4999,          5000,       5001,
+                             9999,        10000,       15000,         25000,      125000,
+                             994999,      995000,      995001,        1234567,    99995000,
+                             100005000,   999999999,   1000005000,    86400000000000,
+                             999999999995000, 1000000000005000, 1234567890123456789};
+  for (const long long ns : cases) {
+    SCOPED_TRACE(ns);
+    EXPECT_EQ(FormatLogLine(when, info, 200, nanoseconds(ns)),
+              FormatLogLine(when, info, 200, duration<double, std::milli>(nanoseconds(ns)).count()));
+  }
+}
+
 }  // namespace
 }  // namespace qk::host

@@ -1,0 +1,62 @@
+#include "host/metrics.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace qk::host {
+namespace {
+
+// The counters of calls, in the order of their names whatever the order of
+// the calls, with unknown names counted apart and routes never answered left
+// out.
+TEST(MetricsTest, CountsCallsByKnownNamesAndRoutesInOrder) {
+  Operation pesquisar;
+  pesquisar.name = "Pesquisar";
+  Operation listar;
+  listar.name = "Listar";
+  const PortType marca{"QK_Marca", "uQKMarcaIntf", {pesquisar}};
+  const PortType filial{"QK_Filial", "uQKFilialIntf", {pesquisar, listar}};
+  Metrics metrics({&marca, &filial});
+
+  const auto soap = [](const char* port_type, const char* operation, bool fault, int codigo) {
+    RouteInfo info{"soap", port_type, operation, fault, codigo};
+    return info;
+  };
+  using std::chrono::milliseconds;
+  metrics.Record(soap("QK_Marca", "Pesquisar", false, 0), 200, milliseconds(2));
+  metrics.Record(soap("QK_Marca", "Pesquisar", false, 0), 200, milliseconds(30));
+  metrics.Record(soap("QK_Marca", "Pesquisar", false, 5), 200, milliseconds(1));
+  metrics.Record(soap("QK_Filial", "Listar", true, 0), 200, milliseconds(1));
+  metrics.Record(soap("QK_Filial", "Apagar", true, 0), 200, milliseconds(1));
+  metrics.Record(soap("QK_Outro", "Pesquisar", true, 0), 200, milliseconds(1));
+  metrics.Record(RouteInfo{"wsdl", "QK_Marca", "", false}, 200, milliseconds(0));
+  metrics.Record(RouteInfo{"", "", "", false}, 413, milliseconds(0));
+
+  const std::string text = metrics.Write(nullptr);
+  const std::string soap_lines =
+      "qk_soap_requests_total{port_type=\"\",operation=\"\",outcome=\"fault\"} 1\n"
+      "qk_soap_requests_total{port_type=\"QK_Filial\",operation=\"\",outcome=\"fault\"} 1\n"
+      "qk_soap_requests_total{port_type=\"QK_Filial\",operation=\"Listar\",outcome=\"fault\"} 1\n"
+      "qk_soap_requests_total{port_type=\"QK_Marca\",operation=\"Pesquisar\",outcome=\"error\"} 1\n"
+      "qk_soap_requests_total{port_type=\"QK_Marca\",operation=\"Pesquisar\",outcome=\"ok\"} 2\n"
+      "# HELP qk_request_duration_seconds ";
+  EXPECT_NE(text.find(soap_lines), std::string::npos) << text;
+  for (const char* line :
+       {"qk_request_duration_seconds_bucket{route=\"soap\",le=\"0.001\"} 4\n",
+        "qk_request_duration_seconds_bucket{route=\"soap\",le=\"0.01\"} 5\n",
+        "qk_request_duration_seconds_bucket{route=\"soap\",le=\"+Inf\"} 6\n",
+        "qk_request_duration_seconds_sum{route=\"soap\"} 0.036000000000000004\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << text;
+  // Routes by name: "soap" before "wsdl"; none for the unrouted request.
+  const size_t soap_at = text.find("qk_request_duration_seconds_count{route=\"soap\"} 6\n");
+  const size_t wsdl_at = text.find("qk_request_duration_seconds_count{route=\"wsdl\"} 1\n");
+  ASSERT_NE(soap_at, std::string::npos) << text;
+  ASSERT_NE(wsdl_at, std::string::npos) << text;
+  EXPECT_LT(soap_at, wsdl_at);
+  for (const char* absent : {"route=\"info\"", "route=\"health\"", "route=\"\""})
+    EXPECT_EQ(text.find(absent), std::string::npos) << absent;
+}
+
+}  // namespace
+}  // namespace qk::host
