@@ -46,8 +46,8 @@ void AppendNumber(std::string& out, int n) {
 // "12.34", as printf's "%.2f" writes it.
 void AppendMilliseconds(std::string& out, double milliseconds) {
   char text[32];
-  out.append(text,
-             std::to_chars(text, text + sizeof text, milliseconds, std::chars_format::fixed, 2).ptr);
+  out.append(
+      text, std::to_chars(text, text + sizeof text, milliseconds, std::chars_format::fixed, 2).ptr);
 }
 
 // The same for a measured duration, without the floating-point formatting

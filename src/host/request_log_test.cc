@@ -14,7 +14,8 @@ TEST(RequestLogTest, OneLineWithRouteOperationStatusAndDuration) {
   RouteInfo soap{"soap", "QK_Marca", "Pesquisar", true};
   EXPECT_TRUE(std::regex_match(
       FormatLogLine(now, soap, 200, 1.234),
-      std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} soap QK_Marca\.Pesquisar 200 fault 1\.23 ms\n)")));
+      std::regex(
+          R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3} soap QK_Marca\.Pesquisar 200 fault 1\.23 ms\n)")));
   RouteInfo info{"info", "", "", false};
   EXPECT_TRUE(std::regex_search(FormatLogLine(now, info, 200, 0.5),
                                 std::regex(R"( info - 200 0\.50 ms\n$)")));
@@ -58,15 +59,19 @@ TEST(RequestLogTest, MeasuredDurationAsItsMillisecondsWouldBeWritten) {
   using namespace std::chrono;
   const RouteInfo info{"soap", "QK_Marca", "Pesquisar", false};
   const system_clock::time_point when{seconds(1700000000)};
-  const long long cases[] = {0,           1,           4999,          5000,       5001,
-                             9999,        10000,       15000,         25000,      125000,
-                             994999,      995000,      995001,        1234567,    99995000,
-                             100005000,   999999999,   1000005000,    86400000000000,
-                             999999999995000, 1000000000005000, 1234567890123456789};
+  // clang-format off
+  const long long cases[] = {
+      0, 1, 4999, 5000, 5001, 9999, 10000,                // around a half
+      15000, 25000, 125000, 994999, 995000, 995001,       // halves, 0.995
+      1234567, 99995000, 100005000, 999999999, 1000005000,  // up to seconds
+      86400000000000, 999999999995000, 1000000000005000,  // days, years
+      1234567890123456789};
+  // clang-format on
   for (const long long ns : cases) {
     SCOPED_TRACE(ns);
-    EXPECT_EQ(FormatLogLine(when, info, 200, nanoseconds(ns)),
-              FormatLogLine(when, info, 200, duration<double, std::milli>(nanoseconds(ns)).count()));
+    EXPECT_EQ(
+        FormatLogLine(when, info, 200, nanoseconds(ns)),
+        FormatLogLine(when, info, 200, duration<double, std::milli>(nanoseconds(ns)).count()));
   }
 }
 
