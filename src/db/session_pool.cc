@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <cstring>
 #include <optional>
 #include <utility>
 
@@ -38,7 +39,7 @@ const EVP_MD* Sha256() {
   return md ? md : EVP_sha256();
 }
 
-std::string KeyOf(const Credentials& c, const std::string& base_dir, SessionRole role) {
+SessionKey KeyOf(const Credentials& c, const std::string& base_dir, SessionRole role) {
   // Cleared after use; its room is kept for the thread's next call.
   thread_local std::string material;
   material.clear();
@@ -52,20 +53,19 @@ std::string KeyOf(const Credentials& c, const std::string& base_dir, SessionRole
   // is kept with them (the start-up file's text, which holds them too, is
   // kept between calls as well).
   thread_local std::string last_material;
-  thread_local std::string last_digest;
+  thread_local unsigned char last_digest[SessionKey::kDigestSize];
   if (material != last_material) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     EVP_Digest(material.data(), material.size(), digest, &size, Sha256(), nullptr);
     OPENSSL_cleanse(last_material.data(), last_material.size());
     last_material = material;
-    last_digest.assign(reinterpret_cast<const char*>(digest), size);
+    std::memcpy(last_digest, digest, sizeof last_digest);
   }
   OPENSSL_cleanse(material.data(), material.size());
-  std::string key;
-  key.reserve(1 + last_digest.size());
-  key += role == SessionRole::kMain ? 'M' : 'T';
-  key += last_digest;
+  SessionKey key;
+  key.bytes[0] = role == SessionRole::kMain ? 'M' : 'T';
+  std::memcpy(key.bytes + 1, last_digest, sizeof last_digest);
   return key;
 }
 
@@ -135,9 +135,9 @@ SessionLease SessionPool::Acquire(const Credentials& credentials, const std::str
   return lease;
 }
 
-std::optional<SessionPool::Idle> SessionPool::TakeIdle(const std::string& key) {
+std::optional<SessionPool::Idle> SessionPool::TakeIdle(const SessionKey& key) {
   const std::lock_guard lock(mu_);
-  const auto it = idle_.find(key);
+  const auto it = idle_.find(key.view());
   if (it == idle_.end()) return std::nullopt;
   std::vector<Idle>& list = it->second;
   if (list.empty()) return std::nullopt;
@@ -147,10 +147,12 @@ std::optional<SessionPool::Idle> SessionPool::TakeIdle(const std::string& key) {
   return idle;
 }
 
-void SessionPool::GiveBack(const std::string& key, std::unique_ptr<Session> session) noexcept {
+void SessionPool::GiveBack(const SessionKey& key, std::unique_ptr<Session> session) noexcept {
   try {
     const std::lock_guard lock(mu_);
-    std::vector<Idle>& list = idle_[key];
+    auto it = idle_.find(key.view());
+    if (it == idle_.end()) it = idle_.try_emplace(std::string(key.view())).first;
+    std::vector<Idle>& list = it->second;
     if (list.size() < limits_.max_idle_per_key) {
       list.push_back({std::move(session), std::chrono::steady_clock::now()});
       return;

@@ -19,10 +19,12 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +41,14 @@ struct Credentials {
 };
 
 enum class SessionRole { kMain, kTool };
+
+// What tells the pool's sessions apart: the role, then the SHA-256 digest of
+// the credentials and the base folder.
+struct SessionKey {
+  static constexpr size_t kDigestSize = 32;
+  char bytes[1 + kDigestSize];
+  std::string_view view() const { return {bytes, sizeof bytes}; }
+};
 
 class SessionPool;
 
@@ -71,7 +81,7 @@ class SessionLease {
                                   SessionRole);
   std::unique_ptr<Session> session_;
   std::weak_ptr<SessionPool> pool_;
-  std::string key_;
+  SessionKey key_{};
 };
 
 class SessionPool : public std::enable_shared_from_this<SessionPool> {
@@ -101,13 +111,19 @@ class SessionPool : public std::enable_shared_from_this<SessionPool> {
     std::unique_ptr<Session> session;
     std::chrono::steady_clock::time_point since;
   };
-  void GiveBack(const std::string& key, std::unique_ptr<Session> session) noexcept;
+  void GiveBack(const SessionKey& key, std::unique_ptr<Session> session) noexcept;
   // The most recently returned idle session of `key`, taken out of the pool.
-  std::optional<Idle> TakeIdle(const std::string& key);
+  std::optional<Idle> TakeIdle(const SessionKey& key);
+
+  // Looked up by a key's view, without making a string of it.
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+  };
 
   const Limits limits_;
   mutable std::mutex mu_;
-  std::unordered_map<std::string, std::vector<Idle>> idle_;
+  std::unordered_map<std::string, std::vector<Idle>, KeyHash, std::equal_to<>> idle_;
 };
 
 // Logins to a database made by this process (through a pool or not).

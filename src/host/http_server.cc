@@ -183,7 +183,7 @@ struct HttpServer::Callbacks {
       }
       if (pending->refusal && !*upload_data_size)
         return Answer(self, connection, *pending, RouteFor(method, url, *pending),
-                      std::move(*pending->refusal), false);
+                      Hold([&] { return std::move(*pending->refusal); }), false);
       if (!*upload_data_size) return MHD_YES;
     }
     std::string& body = pending->request.body;
@@ -209,7 +209,7 @@ struct HttpServer::Callbacks {
     if (OpenConnection* open = OpenOf(connection)) RequestDeadline::RequestComplete(open->deadline);
     if (pending->refusal)
       return Answer(self, connection, *pending, RouteFor(method, url, *pending),
-                    std::move(*pending->refusal), false);
+                    Hold([&] { return std::move(*pending->refusal); }), false);
 
     HttpRequest& request = pending->request;
     request.method = method;
@@ -224,8 +224,9 @@ struct HttpServer::Callbacks {
     info.caller = pending->caller;
     ServeExtension* extension = self.options_.extension.get();
     std::optional<HttpResponse> own = extension ? extension->Handle(request, info) : std::nullopt;
-    HttpResponse response = own ? std::move(*own) : self.router_.Respond(request, &info);
-    return Answer(self, connection, *pending, info, std::move(response), true);
+    HttpResponse* answer = own ? Hold([&] { return std::move(*own); })
+                               : Hold([&] { return self.router_.Respond(request, &info); });
+    return Answer(self, connection, *pending, info, answer, true);
   }
 
   static void OnCompleted(void* cls, MHD_Connection* connection, void** con_cls,
@@ -345,14 +346,25 @@ struct HttpServer::Callbacks {
     return static_cast<ssize_t>(n);
   }
 
-  // Queues the answer, then tells the extension (`observed`: the request
-  // was routed) and the request log, with one reading of the clock.
+  // The answer, kept where libmicrohttpd can send it from until it releases
+  // it (Release); `make` returns it.
+  template <class Make>
+  static HttpResponse* Hold(Make&& make) {
+    return InRecycledRoom<HttpResponse>::New(std::forward<Make>(make));
+  }
+  static void Release(void* held) {
+    InRecycledRoom<HttpResponse>::Delete(static_cast<HttpResponse*>(held));
+  }
+
+  // Queues the answer (`held`, which it takes over), then tells the
+  // extension (`observed`: the request was routed) and the request log, with
+  // one reading of the clock.
   static MHD_Result Answer(const HttpServer& self, MHD_Connection* connection,
-                           const PendingRequest& pending, const RouteInfo& info,
-                           HttpResponse&& answer, bool observed) {
-    const int status = answer.status;
-    MHD_Response* r = MakeResponse(std::move(answer));
-    // `answer` may be gone once the response is handed over.
+                           const PendingRequest& pending, const RouteInfo& info, HttpResponse* held,
+                           bool observed) {
+    const int status = held->status;
+    MHD_Response* r = MakeResponse(held);
+    // `held` may be gone once the response is handed over.
     const MHD_Result queued =
         r ? MHD_queue_response(connection, static_cast<unsigned>(status), r) : MHD_NO;
     if (r) MHD_destroy_response(r);
@@ -363,39 +375,32 @@ struct HttpServer::Callbacks {
     return queued;
   }
 
-  // libmicrohttpd sends the body from where it lies and releases it when
-  // done. A body in one piece goes as a buffer, which it sends together
-  // with the head. Null when no response can be made.
-  static MHD_Response* MakeResponse(HttpResponse&& answer) {
-    HttpResponse* held = Recycled<HttpResponse>::Take();
-    *held = std::move(answer);
+  // libmicrohttpd sends the body from where it lies and releases it (and
+  // `held`) when done. A body in one piece goes as a buffer, which it sends
+  // together with the head. Null when no response can be made.
+  static MHD_Response* MakeResponse(HttpResponse* held) {
     const HttpResponse& response = *held;
-    const auto release = [](void* cls) {
-      auto* done = static_cast<HttpResponse*>(cls);
-      *done = HttpResponse();
-      Recycled<HttpResponse>::Give(done);
-    };
     const std::vector<std::string>& pieces = response.pieces.pieces();
     MHD_Response* r = nullptr;
     if (response.pieces.spilled()) {
       // A long answer lies mostly in a file: it is read block by block as
       // the socket takes it, never whole in memory.
       r = MHD_create_response_from_callback(response.BodySize(), kSendBlockSize, &ReadAnswer, held,
-                                            release);
+                                            &Release);
     } else if (pieces.empty() || (response.body.empty() && pieces.size() == 1)) {
       const std::string& whole = pieces.empty() ? response.body : pieces.front();
       r = MHD_create_response_from_buffer_with_free_callback_cls(
-          whole.size(), const_cast<char*>(whole.data()), release, held);
+          whole.size(), const_cast<char*>(whole.data()), &Release, held);
     } else {
       std::vector<MHD_IoVec> iov;
       iov.reserve(1 + pieces.size());
       if (!response.body.empty()) iov.push_back({response.body.data(), response.body.size()});
       for (const std::string& piece : pieces) iov.push_back({piece.data(), piece.size()});
-      r = MHD_create_response_from_iovec(iov.data(), static_cast<unsigned>(iov.size()), release,
+      r = MHD_create_response_from_iovec(iov.data(), static_cast<unsigned>(iov.size()), &Release,
                                          held);
     }
     if (!r) {
-      release(held);
+      Release(held);
       return nullptr;
     }
     // (The type is a literal: it ends with a NUL.)

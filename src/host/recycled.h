@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace qk::host {
@@ -47,6 +48,34 @@ class Recycled {
     thread_local std::vector<std::unique_ptr<T>> shelf;
     return shelf;
   }
+};
+
+// Objects made in room that the thread keeps (Recycled): New constructs one
+// in place from what `make` returns, so a function's result lands there
+// without being moved; Delete destroys it and gives its room back.
+template <class T>
+class InRecycledRoom {
+ public:
+  template <class Make>
+  static T* New(Make&& make) {
+    Room* room = Recycled<Room>::Take();
+    try {
+      return ::new (room->bytes) T(make());
+    } catch (...) {
+      Recycled<Room>::Give(room);
+      throw;
+    }
+  }
+
+  static void Delete(T* object) noexcept {
+    object->~T();
+    Recycled<Room>::Give(reinterpret_cast<Room*>(object));
+  }
+
+ private:
+  struct Room {
+    alignas(T) unsigned char bytes[sizeof(T)];
+  };
 };
 
 }  // namespace qk::host

@@ -5,110 +5,140 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <string_view>
 
 #include "base/log_notes.h"
 
 namespace qk::host {
 namespace {
 
-// Names come from the request (port type from the path, operation from the
-// body): keep the line one line of printable text.
-void AppendSafe(std::string& out, std::string_view s) {
-  constexpr size_t kMax = 80;
-  const size_t from = out.size();
-  out.append(s.data(), std::min(s.size(), kMax));
-  for (size_t i = from; i < out.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(out[i]);
-    if (c < 0x21 || c == 0x7f) out[i] = '?';
+// Names from the request are cut to this length.
+constexpr size_t kMaxName = 80;
+
+// Writes the line into room sized beforehand (LogLineRoom), without checks.
+class LineWriter {
+ public:
+  explicit LineWriter(char* at) : at_(at) {}
+  char* end() const { return at_; }
+
+  void Put(char c) { *at_++ = c; }
+  void Put(std::string_view s) {
+    std::memcpy(at_, s.data(), s.size());
+    at_ += s.size();
   }
-}
-
-// "YYYY-MM-DD HH:MM:SS", local time. The conversion costs more than the rest
-// of the line, so each thread keeps the second it wrote last.
-void AppendSecond(std::string& out, time_t secs) {
-  thread_local time_t cached = -1;
-  thread_local char text[32];
-  thread_local size_t size = 0;
-  if (secs != cached) {
-    struct tm local;
-    localtime_r(&secs, &local);
-    size = strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    cached = secs;
+  // Names come from the request (port type from the path, operation from
+  // the body): keep the line one line of printable text.
+  void PutSafe(std::string_view s) {
+    const size_t n = std::min(s.size(), kMaxName);
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned char c = static_cast<unsigned char>(s[i]);
+      *at_++ = c < 0x21 || c == 0x7f ? '?' : static_cast<char>(c);
+    }
   }
-  out.append(text, size);
-}
-
-void AppendNumber(std::string& out, int n) {
-  char buf[16];
-  out.append(buf, std::to_chars(buf, buf + sizeof buf, n).ptr);
-}
-
-// "12.34", as printf's "%.2f" writes it.
-void AppendMilliseconds(std::string& out, double milliseconds) {
-  char text[32];
-  out.append(
-      text, std::to_chars(text, text + sizeof text, milliseconds, std::chars_format::fixed, 2).ptr);
-}
-
-// The same for a measured duration, without the floating-point formatting
-// where the nanoseconds tell the rounding by themselves: when they lie
-// exactly half-way between two hundredths of a millisecond, or the duration
-// is so long (days) that its double might round otherwise, as a double.
-void AppendMilliseconds(std::string& out, std::chrono::nanoseconds elapsed) {
-  const long long ns = elapsed.count();
-  const long long rest = ns % 10000;
-  if (ns < 0 || ns >= 1'000'000'000'000'000LL || rest == 5000) {
-    AppendMilliseconds(out, std::chrono::duration<double, std::milli>(elapsed).count());
-    return;
+  template <class Number>
+  void PutNumber(Number n) {
+    at_ = std::to_chars(at_, at_ + 24, n).ptr;
   }
-  const long long hundredths = ns / 10000 + (rest > 5000 ? 1 : 0);
-  char text[24];
-  out.append(text, std::to_chars(text, text + sizeof text, hundredths / 100).ptr);
-  out += '.';
-  out += static_cast<char>('0' + hundredths / 10 % 10);
-  out += static_cast<char>('0' + hundredths % 10);
-}
+  void PutDigits2(long long n) {
+    Put(static_cast<char>('0' + n / 10 % 10));
+    Put(static_cast<char>('0' + n % 10));
+  }
+
+  // "YYYY-MM-DD HH:MM:SS", local time. The conversion costs more than the
+  // rest of the line, so each thread keeps the second it wrote last.
+  void PutSecond(time_t secs) {
+    thread_local time_t cached = -1;
+    thread_local char text[32];
+    thread_local size_t size = 0;
+    if (secs != cached) {
+      struct tm local;
+      localtime_r(&secs, &local);
+      size = strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+      cached = secs;
+    }
+    Put({text, size});
+  }
+
+  // "12.34", as printf's "%.2f" writes it.
+  void PutMilliseconds(double milliseconds) {
+    at_ = std::to_chars(at_, at_ + 32, milliseconds, std::chars_format::fixed, 2).ptr;
+  }
+  // The same for a measured duration, without the floating-point formatting
+  // where the nanoseconds tell the rounding by themselves: when they lie
+  // exactly half-way between two hundredths of a millisecond, or the
+  // duration is so long (days) that its double might round otherwise, as a
+  // double.
+  void PutMilliseconds(std::chrono::nanoseconds elapsed) {
+    const long long ns = elapsed.count();
+    const long long rest = ns % 10000;
+    if (ns < 0 || ns >= 1'000'000'000'000'000LL || rest == 5000) {
+      PutMilliseconds(std::chrono::duration<double, std::milli>(elapsed).count());
+      return;
+    }
+    const long long hundredths = ns / 10000 + (rest > 5000 ? 1 : 0);
+    PutNumber(hundredths / 100);
+    Put('.');
+    PutDigits2(hundredths);
+  }
+
+ private:
+  char* at_;
+};
+
+// Room for the line of `info`: its route, three names at their longest, and
+// less than 128 for the time, the status, the duration and what is between.
+size_t LogLineRoom(const RouteInfo& info) { return std::strlen(info.route) + 3 * kMaxName + 128; }
 
 template <class Duration>
-void AppendLogLine(std::string& line, std::chrono::system_clock::time_point when,
-                   const RouteInfo& info, int status, Duration duration) {
+char* WriteLine(char* at, std::chrono::system_clock::time_point when, const RouteInfo& info,
+                int status, Duration duration) {
   using namespace std::chrono;
+  LineWriter line(at);
   const auto ms = duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count();
-  AppendSecond(line, static_cast<time_t>(ms / 1000));
-  const int thousandths = static_cast<int>(ms % 1000);
-  line += '.';
-  line += static_cast<char>('0' + thousandths / 100);
-  line += static_cast<char>('0' + thousandths / 10 % 10);
-  line += static_cast<char>('0' + thousandths % 10);
-  line += ' ';
-  line += *info.route ? info.route : "-";
-  line += ' ';
+  line.PutSecond(static_cast<time_t>(ms / 1000));
+  const long long thousandths = ms % 1000;
+  line.Put('.');
+  line.Put(static_cast<char>('0' + thousandths / 100));
+  line.PutDigits2(thousandths);
+  line.Put(' ');
+  line.Put(*info.route ? std::string_view(info.route) : "-");
+  line.Put(' ');
   if (info.port_type.empty() && info.operation.empty()) {
-    line += '-';
+    line.Put('-');
   } else {
-    AppendSafe(line, info.port_type.empty() ? "-" : info.port_type);
+    line.PutSafe(info.port_type.empty() ? "-" : info.port_type);
     if (!info.operation.empty()) {
-      line += '.';
-      AppendSafe(line, info.operation);
+      line.Put('.');
+      line.PutSafe(info.operation);
     }
   }
   if (!info.caller.empty()) {
-    line += " by ";
-    AppendSafe(line, info.caller);
+    line.Put(" by ");
+    line.PutSafe(info.caller);
   }
-  line += ' ';
-  AppendNumber(line, status);
-  if (info.fault) line += " fault";
-  line += ' ';
-  AppendMilliseconds(line, duration);
-  line += " ms\n";
+  line.Put(' ');
+  line.PutNumber(status);
+  if (info.fault) line.Put(" fault");
+  line.Put(' ');
+  line.PutMilliseconds(duration);
+  line.Put(" ms\n");
+  return line.end();
+}
+
+// Appends the line to `out`.
+template <class Duration>
+void AppendLogLine(std::string& out, std::chrono::system_clock::time_point when,
+                   const RouteInfo& info, int status, Duration duration) {
+  const size_t from = out.size();
+  out.resize(from + LogLineRoom(info));
+  out.resize(WriteLine(out.data() + from, when, info, status, duration) - out.data());
 }
 
 template <class Duration>
 std::string Format(std::chrono::system_clock::time_point when, const RouteInfo& info, int status,
                    Duration duration) {
   std::string line;
-  line.reserve(128);
   AppendLogLine(line, when, info, status, duration);
   return line;
 }

@@ -28,6 +28,11 @@ TEST(RequestLogTest, OneLineWithRouteOperationStatusAndDuration) {
   RouteInfo hostile{"soap", "QK_Marca", "Pes quisar\n2024-01-01 forged", true};
   const std::string line = FormatLogLine(now, hostile, 200, 1);
   EXPECT_EQ(line.find('\n'), line.size() - 1);
+  // Each name is cut at 80 characters, whatever its length.
+  RouteInfo longest{"soap", std::string(300, 'P'), std::string(300, 'o'), false};
+  longest.caller = std::string(299, 'c') + "\t";
+  EXPECT_TRUE(std::regex_search(FormatLogLine(now, longest, 200, 1),
+                                std::regex(" soap P{80}\\.o{80} by c{80} 200 1\\.00 ms\n$")));
 }
 
 // The time and the duration as strftime and printf write them, also when the
