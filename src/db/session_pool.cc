@@ -5,6 +5,7 @@
 #include <atomic>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -40,29 +41,34 @@ const EVP_MD* Sha256() {
 }
 
 SessionKey KeyOf(const Credentials& c, const std::string& base_dir, SessionRole role) {
-  // Cleared after use; its room is kept for the thread's next call.
-  thread_local std::string material;
-  material.clear();
-  for (const std::string* part : {&c.server, &c.user, &c.password, &base_dir}) {
-    char size[24];
-    material.append(size, std::to_chars(size, size + sizeof size, part->size()).ptr);
-    material += ':';
-    material += *part;
-  }
+  const std::string* const parts[] = {&c.server, &c.user, &c.password, &base_dir};
   // Calls of one thread mostly log in with the same credentials: their digest
   // is kept with them (the start-up file's text, which holds them too, is
-  // kept between calls as well).
-  thread_local std::string last_material;
+  // kept between calls as well), and made again only when one changes.
+  thread_local std::string last[std::size(parts)];
+  thread_local bool known = false;
   thread_local unsigned char last_digest[SessionKey::kDigestSize];
-  if (material != last_material) {
+  bool same = known;
+  for (size_t i = 0; same && i < std::size(parts); ++i) same = *parts[i] == last[i];
+  if (!same) {
+    std::string material;
+    for (const std::string* part : parts) {
+      char size[24];
+      material.append(size, std::to_chars(size, size + sizeof size, part->size()).ptr);
+      material += ':';
+      material += *part;
+    }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int size = 0;
     EVP_Digest(material.data(), material.size(), digest, &size, Sha256(), nullptr);
-    OPENSSL_cleanse(last_material.data(), last_material.size());
-    last_material = material;
+    OPENSSL_cleanse(material.data(), material.size());
+    for (size_t i = 0; i < std::size(parts); ++i) {
+      OPENSSL_cleanse(last[i].data(), last[i].size());
+      last[i] = *parts[i];
+    }
+    known = true;
     std::memcpy(last_digest, digest, sizeof last_digest);
   }
-  OPENSSL_cleanse(material.data(), material.size());
   SessionKey key;
   key.bytes[0] = role == SessionRole::kMain ? 'M' : 'T';
   std::memcpy(key.bytes + 1, last_digest, sizeof last_digest);

@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -115,10 +116,16 @@ class SessionPool : public std::enable_shared_from_this<SessionPool> {
   // The most recently returned idle session of `key`, taken out of the pool.
   std::optional<Idle> TakeIdle(const SessionKey& key);
 
-  // Looked up by a key's view, without making a string of it.
+  // Looked up by a key's view, without making a string of it; a digest is
+  // as good a hash as any, so its first bytes are taken as it.
   struct KeyHash {
     using is_transparent = void;
-    size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    size_t operator()(std::string_view key) const {
+      size_t h = 0;
+      if (key.size() < 1 + sizeof h) return std::hash<std::string_view>()(key);
+      std::memcpy(&h, key.data() + 1, sizeof h);
+      return h ^ static_cast<unsigned char>(key.front());
+    }
   };
 
   const Limits limits_;
