@@ -74,8 +74,10 @@ void Metrics::Record(const RouteInfo& info, int /*status*/,
   if (soap) ++soap_[slot].n;
   if (!*info.route) return;
   Histogram& h = LatencyOf(info.route);
-  for (size_t i = 0; i < std::size(kBuckets); ++i)
-    if (seconds <= kBuckets[i]) ++h.buckets[i];
+  // Counted in the first bucket that holds it; written cumulated.
+  const size_t bucket =
+      std::lower_bound(std::begin(kBuckets), std::end(kBuckets), seconds) - std::begin(kBuckets);
+  if (bucket < std::size(kBuckets)) ++h.buckets[bucket];
   ++h.count;
   h.sum += seconds;
 }
@@ -114,8 +116,11 @@ std::string Metrics::Write(const db::SessionPool* pool) const {
     for (const auto* entry : answered) {
       const auto& [route, h] = *entry;
       const std::string label = "qk_request_duration_seconds_bucket{route=\"" + route + "\",le=\"";
-      for (size_t i = 0; i < std::size(kBuckets); ++i)
-        out += label + Number(kBuckets[i]) + "\"} " + std::to_string(h.buckets[i]) + "\n";
+      uint64_t below = 0;
+      for (size_t i = 0; i < std::size(kBuckets); ++i) {
+        below += h.buckets[i];
+        out += label + Number(kBuckets[i]) + "\"} " + std::to_string(below) + "\n";
+      }
       out += label + "+Inf\"} " + std::to_string(h.count) + "\n";
       out += "qk_request_duration_seconds_sum{route=\"" + route + "\"} " + Number(h.sum) + "\n";
       out += "qk_request_duration_seconds_count{route=\"" + route + "\"} " +

@@ -43,7 +43,7 @@ class Metrics {
 
  private:
   struct Histogram {
-    uint64_t buckets[std::size(kBuckets)] = {};
+    uint64_t buckets[std::size(kBuckets)] = {};  // each beyond the one before
     uint64_t count = 0;
     double sum = 0;
   };
