@@ -114,30 +114,31 @@ bool Named(std::string_view name, const char* key, size_t key_size) {
 
 // The request's headers that serve reads (the first of each name, as a
 // lookup would find it) and its query arguments, as "name=value&…" (the
-// server has decoded them), in one pass over what the server parsed.
+// server has decoded them), in one pass over what the server parsed. Values
+// are taken up to their first NUL, as the server's lookups give them.
 void ReadHeads(MHD_Connection* c, PendingRequest& pending) {
   MHD_get_connection_values_n(
       c, static_cast<MHD_ValueKind>(MHD_HEADER_KIND | MHD_GET_ARGUMENT_KIND),
       [](void* cls, MHD_ValueKind kind, const char* key, size_t key_size, const char* value,
-         size_t value_size) {
+         size_t) {
         PendingRequest& p = *static_cast<PendingRequest*>(cls);
         if (kind == MHD_GET_ARGUMENT_KIND) {
           std::string& q = p.request.query;
           if (!q.empty()) q += '&';
-          q.append(key, key_size);
-          if (value) (q += '=').append(value, value_size);
+          q += key;
+          if (value) (q += '=') += value;
           return MHD_YES;
         }
         if (!value) return MHD_YES;
         if (Named("SOAPAction", key, key_size)) {
           if (!p.request.soap_action) {
-            p.soap_action.assign(value, value_size);
+            p.soap_action = value;
             p.request.soap_action.emplace(std::move(p.soap_action));
           }
         } else if (Named(MHD_HTTP_HEADER_HOST, key, key_size)) {
-          if (!p.host.data()) p.host = {value, value_size};
+          if (!p.host.data()) p.host = value;
         } else if (Named(MHD_HTTP_HEADER_CONTENT_LENGTH, key, key_size)) {
-          if (!p.content_length.data()) p.content_length = {value, value_size};
+          if (!p.content_length.data()) p.content_length = value;
         } else if (Named(MHD_HTTP_HEADER_AUTHORIZATION, key, key_size)) {
           if (!p.authorization) p.authorization = value;
         }
