@@ -154,6 +154,11 @@ TEST_F(ServeTest, WsdlListAndInspectionDocument) {
   EXPECT_NE(wsdl.body.find("location=\"" + server_->url() + "/soap/QK_Marca\""),
             std::string::npos);
   EXPECT_EQ(http.Get("/wsdl/QK_Nada").status, 404);
+  // The style comes from the query, whatever other arguments come with it.
+  const HttpAnswer document = http.Get("/wsdl/QK_Marca?style=document");
+  EXPECT_NE(document.body.find("style=\"document\""), std::string::npos);
+  EXPECT_EQ(http.Get("/wsdl/QK_Marca?from=test&style=document&x").body, document.body);
+  EXPECT_EQ(http.Get("/wsdl/QK_Marca?style=documento").status, 404);
 }
 
 TEST_F(ServeTest, EveryWsdlLoadsInPhpSoapClient) {
