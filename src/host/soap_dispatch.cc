@@ -33,16 +33,19 @@ const PortType* PortTypeForAction(const std::vector<const PortType*>& port_types
   if (action.size() >= 2 && action.front() == '"' && action.back() == '"')
     action = action.substr(1, action.size() - 2);
   action = action.substr(0, action.find('#'));
-  // The namespace "urn:" + unit + "-" + name, compared in place.
-  const auto take = [&action](std::string_view part) {
-    if (!action.starts_with(part)) return false;
-    action.remove_prefix(part.size());
+  // The namespace "urn:" + unit + "-" + name, compared in place; the names
+  // are walked only as far as they match.
+  const auto take = [](std::string_view& s, const char* part) {
+    size_t i = 0;
+    for (; part[i]; ++i)
+      if (i == s.size() || s[i] != part[i]) return false;
+    s.remove_prefix(i);
     return true;
   };
-  const std::string_view wanted = action;
+  if (!take(action, "urn:")) return nullptr;
   for (const PortType* pt : port_types) {
-    action = wanted;
-    if (take("urn:") && take(pt->unit) && take("-") && take(pt->name) && action.empty()) return pt;
+    std::string_view rest = action;
+    if (take(rest, pt->unit) && take(rest, "-") && take(rest, pt->name) && rest.empty()) return pt;
   }
   return nullptr;
 }
