@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "base/path_watch.h"
 #include "config/replace_file.h"
 
 namespace qk::config {
@@ -22,7 +23,7 @@ class PosixFileSystem final : public FileSystem {
 
   std::optional<FileStamp> Stamp(const std::string& path) const override {
     struct stat st;
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (PathWatch::Shared().Stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     constexpr int64_t kNs = 1000000000;
     return FileStamp{true,
                      static_cast<uint64_t>(st.st_dev),

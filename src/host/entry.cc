@@ -14,6 +14,7 @@
 #include <string>
 #include <tuple>
 
+#include "base/path_watch.h"
 #include "config/file_system.h"
 #include "config/parametros_iniciais.h"
 #include "db/session_pool.h"
@@ -122,6 +123,10 @@ int RunServe(ServeOptions options, bool session_reuse, const ServeAccess& access
   // Database sessions outlive the call that logged them in (the start-up file
   // is still read for every call).
   if (session_reuse) env->pool = std::make_shared<db::SessionPool>();
+  // The files looked at on every call (the start-up file, an embedded ERP's
+  // database file) are looked at again only after the kernel reports a
+  // change on their way.
+  PathWatch::Shared().Enable();
   const std::unique_ptr<Router> router = MakeServiceRouter(env);
   ServeOptions with_monitoring = options;
   with_monitoring.extension = std::make_shared<Monitoring>(env, router->port_types());

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "base/path_watch.h"
 #include "db/ora_error.h"
 #include "db/sqlite/errors.h"
 #include "db/sqlite/oracle_functions.h"
@@ -489,9 +490,7 @@ class SqliteSession : public Session {
  private:
   // Device and inode of the file at `path`, or nullopt when there is none.
   static std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) return std::nullopt;
-    return std::make_pair(st.st_dev, st.st_ino);
+    return PathWatch::Shared().Identity(path);
   }
 
   std::string path_;
