@@ -72,6 +72,10 @@ std::string PercentEncoded(const std::string& text) {
   return out;
 }
 
+// Java runs here are short: the quick compiler alone does them with half the
+// CPU.
+constexpr char kShortJvm[] = "-XX:TieredStopAtLevel=1";
+
 ProcessResult CallerAdd(const ServiceDir& dir, const std::string& name,
                         const std::string& password) {
   return testing::Run({dir.exe(), "caller", "add", name}, Options(password + "\n"));
@@ -151,15 +155,17 @@ class AccessTest : public ::testing::Test {
   // The JAX-WS client as a shop builds it, once per suite: a trust store
   // holding the certificate, stubs made by wsimport from the service's
   // description (read with the caller's credential from an authorization
-  // file), and the driver compiled beside them. The folder of the classes.
+  // file), compiled with the driver. The folder of the classes.
   static const std::string& JavaClasses() {
     if (!java_classes_.empty()) return java_classes_;
+    const std::string short_jvm = kShortJvm;
     RunOptions o = Options();
     o.env["QK_STOREPASS"] = "trust-store";  // not needed to read a JKS store's certificates
-    const ProcessResult keytool = testing::Run(
-        {"/usr/bin/keytool", "-importcert", "-noprompt", "-alias", "ecommerce_qk", "-file", cert(),
-         "-storetype", "JKS", "-keystore", trust_store(), "-storepass:env", "QK_STOREPASS"},
-        o);
+    const ProcessResult keytool =
+        testing::Run({"/usr/bin/keytool", "-J" + short_jvm, "-importcert", "-noprompt", "-alias",
+                      "ecommerce_qk", "-file", cert(), "-storetype", "JKS", "-keystore",
+                      trust_store(), "-storepass:env", "QK_STOREPASS"},
+                     o);
     if (keytool.exit_code != 0) throw std::runtime_error("keytool: " + keytool.out + keytool.err);
 
     const std::string classes = dir_->path() + "/java";
@@ -170,20 +176,29 @@ class AccessTest : public ::testing::Test {
                                              "/wsdl/QK_Pedido?style=document\n");
     std::filesystem::permissions(
         auth, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    o.env["WSIMPORT_OPTS"] = "-Djavax.net.ssl.trustStore=" + trust_store();
+    o.env["WSIMPORT_OPTS"] = short_jvm + " -Djavax.net.ssl.trustStore=" + trust_store();
     o.timeout = std::chrono::seconds(120);
-    const ProcessResult wsimport =
-        testing::Run({"/usr/bin/wsimport", "-quiet", "-Xauthfile", auth, "-p", "qk.pedido", "-d",
-                      classes, server_->url() + "/wsdl/QK_Pedido?style=document"},
-                     o);
+    const ProcessResult wsimport = testing::Run(
+        {"/usr/bin/wsimport", "-quiet", "-Xnocompile", "-Xauthfile", auth, "-p", "qk.pedido", "-s",
+         classes, "-d", classes, server_->url() + "/wsdl/QK_Pedido?style=document"},
+        o);
     if (wsimport.exit_code != 0)
       throw std::runtime_error("wsimport: " + wsimport.out + wsimport.err);
+    // The stubs and the driver in one compilation.
     const std::string clients = std::string(QK_TESTS_DIR) + "/clients/";
-    const ProcessResult javac = testing::Run(
-        {"/usr/bin/javac", "-nowarn", "-cp", "/usr/share/java/jaxws-tools.jar:" + classes, "-d",
-         classes, clients + "CallWithCredentials.java", clients + "JaxWsCalls.java"},
-        o);
-    if (javac.exit_code != 0) throw std::runtime_error("javac: " + javac.err);
+    std::vector<std::string> javac{"/usr/bin/javac",
+                                   "-J" + short_jvm,
+                                   "-nowarn",
+                                   "-cp",
+                                   "/usr/share/java/jaxws-tools.jar",
+                                   "-d",
+                                   classes,
+                                   clients + "CallWithCredentials.java",
+                                   clients + "JaxWsCalls.java"};
+    for (const auto& f : std::filesystem::recursive_directory_iterator(classes))
+      if (f.path().extension() == ".java") javac.push_back(f.path().string());
+    const ProcessResult compiled = testing::Run(javac, o);
+    if (compiled.exit_code != 0) throw std::runtime_error("javac: " + compiled.err);
     return java_classes_ = classes;
   }
   static std::string Rows(const std::string& sql) {
@@ -208,7 +223,7 @@ class AccessTest : public ::testing::Test {
       RunOptions o = Options();
       o.env.insert(env.begin(), env.end());
       o.env["LC_ALL"] = "C.UTF-8";  // the JVM decodes its arguments by the locale
-      r = testing::Run({"/usr/bin/java", "-Djavax.net.ssl.trustStore=" + trust_store(),
+      r = testing::Run({"/usr/bin/java", kShortJvm, "-Djavax.net.ssl.trustStore=" + trust_store(),
                         "-Dqk.service=qk.pedido.QKPedidoservice", "-cp",
                         "/usr/share/java/jaxws-tools.jar:" + JavaClasses(), "CallWithCredentials",
                         wsdl, operation, args},

@@ -21,7 +21,8 @@ import java.net.URL;
 import java.util.ArrayList;
 import java.util.List;
 import java.util.Map;
-import java.util.concurrent.atomic.AtomicBoolean;
+import java.util.Set;
+import java.util.concurrent.ConcurrentHashMap;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 import javax.jws.WebMethod;
@@ -42,13 +43,14 @@ public class CallWithCredentials {
       URL url = wsdl.contains("://") ? new URL(wsdl) : new File(wsdl).toURI().toURL();
       // A WSDL read from the service at run time goes through java.net, which
       // asks the default authenticator on every 401, the calls' too, and asks
-      // again after each refusal, up to 20 times: it answers once, for the
-      // WSDL only.
+      // again after each refusal, up to 20 times: it answers once for each
+      // WSDL, and for nothing else.
       if (caller != null) {
-        AtomicBoolean asked = new AtomicBoolean();
+        Set<String> answered = ConcurrentHashMap.newKeySet();
         Authenticator.setDefault(new Authenticator() {
           protected PasswordAuthentication getPasswordAuthentication() {
-            if (!getRequestingURL().toString().equals(url.toString()) || asked.getAndSet(true))
+            String requested = getRequestingURL().toString();
+            if (!requested.contains("/wsdl/") || !answered.add(requested))
               return null;
             return new PasswordAuthentication(caller, password.toCharArray());
           }
