@@ -1,13 +1,16 @@
 // Who may call `serve`, end to end: HTTPS with a certificate made here, HTTP
 // Basic callers added with `ecommerce_qk caller add`, called by PHP's
-// SoapClient and zeep, and the refusal to listen beyond loopback without
-// TLS and callers.
+// SoapClient, zeep, Node's soap and JAX-WS, and the refusal to listen beyond
+// loopback without TLS and callers.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 #include <thread>
 
 #include "orders_fixture.h"
@@ -51,6 +54,27 @@ void MakeCertificate(const ServiceDir& dir) {
                    Options());
   if (r.exit_code != 0) throw std::runtime_error("openssl req: " + r.err);
 }
+
+// `text` as the user part of a URL: every byte but letters, digits and
+// "-._~" percent-encoded.
+std::string PercentEncoded(const std::string& text) {
+  std::string out;
+  for (const unsigned char c : text) {
+    if (std::isalnum(c) ||
+        std::string_view("-._~").find(static_cast<char>(c)) != std::string_view::npos) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      out += hex;
+    }
+  }
+  return out;
+}
+
+// Java runs here are short: the quick compiler alone does them with half the
+// CPU.
+constexpr char kShortJvm[] = "-XX:TieredStopAtLevel=1";
 
 ProcessResult CallerAdd(const ServiceDir& dir, const std::string& name,
                         const std::string& password) {
@@ -106,14 +130,77 @@ class AccessTest : public ::testing::Test {
         CurlGet(server_->url() + "/wsdl/QK_Pedido", cert(), std::string("loja1:") + kLoja1Password);
     ASSERT_EQ(wsdl.status, 200) << wsdl.body;
     dir_->WriteFile("QK_Pedido.wsdl", wsdl.body);
+    const CurlAnswer document = CurlGet(server_->url() + "/wsdl/QK_Pedido?style=document", cert(),
+                                        std::string("loja1:") + kLoja1Password);
+    ASSERT_EQ(document.status, 200) << document.body;
+    dir_->WriteFile("QK_Pedido_document.wsdl", document.body);
   }
   static void TearDownTestSuite() {
     delete server_;
     delete dir_;
+    java_classes_.clear();
   }
 
   static std::string cert() { return dir_->path() + "/cert.pem"; }
   static std::string local_wsdl() { return dir_->path() + "/QK_Pedido.wsdl"; }
+  // The description `script` reads, from the service or a local copy:
+  // JAX-WS reads only the document/literal one.
+  static std::string Wsdl(const std::string& script, bool remote) {
+    const bool java = script.ends_with(".java");
+    if (remote) return server_->url() + "/wsdl/QK_Pedido" + (java ? "?style=document" : "");
+    return java ? dir_->path() + "/QK_Pedido_document.wsdl" : local_wsdl();
+  }
+  static std::string trust_store() { return dir_->path() + "/qk.jks"; }
+
+  // The JAX-WS client as a shop builds it, once per suite: a trust store
+  // holding the certificate, stubs made by wsimport from the service's
+  // description (read with the caller's credential from an authorization
+  // file), compiled with the driver. The folder of the classes.
+  static const std::string& JavaClasses() {
+    if (!java_classes_.empty()) return java_classes_;
+    const std::string short_jvm = kShortJvm;
+    RunOptions o = Options();
+    o.env["QK_STOREPASS"] = "trust-store";  // not needed to read a JKS store's certificates
+    const ProcessResult keytool =
+        testing::Run({"/usr/bin/keytool", "-J" + short_jvm, "-importcert", "-noprompt", "-alias",
+                      "ecommerce_qk", "-file", cert(), "-storetype", "JKS", "-keystore",
+                      trust_store(), "-storepass:env", "QK_STOREPASS"},
+                     o);
+    if (keytool.exit_code != 0) throw std::runtime_error("keytool: " + keytool.out + keytool.err);
+
+    const std::string classes = dir_->path() + "/java";
+    std::filesystem::create_directories(classes);
+    const std::string auth =
+        dir_->WriteFile("wsimport.auth", "https://loja1:" + PercentEncoded(kLoja1Password) + "@" +
+                                             server_->url().substr(std::string("https://").size()) +
+                                             "/wsdl/QK_Pedido?style=document\n");
+    std::filesystem::permissions(
+        auth, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    o.env["WSIMPORT_OPTS"] = short_jvm + " -Djavax.net.ssl.trustStore=" + trust_store();
+    o.timeout = std::chrono::seconds(120);
+    const ProcessResult wsimport = testing::Run(
+        {"/usr/bin/wsimport", "-quiet", "-Xnocompile", "-Xauthfile", auth, "-p", "qk.pedido", "-s",
+         classes, "-d", classes, server_->url() + "/wsdl/QK_Pedido?style=document"},
+        o);
+    if (wsimport.exit_code != 0)
+      throw std::runtime_error("wsimport: " + wsimport.out + wsimport.err);
+    // The stubs and the driver in one compilation.
+    const std::string clients = std::string(QK_TESTS_DIR) + "/clients/";
+    std::vector<std::string> javac{"/usr/bin/javac",
+                                   "-J" + short_jvm,
+                                   "-nowarn",
+                                   "-cp",
+                                   "/usr/share/java/jaxws-tools.jar",
+                                   "-d",
+                                   classes,
+                                   clients + "CallWithCredentials.java",
+                                   clients + "JaxWsCalls.java"};
+    for (const auto& f : std::filesystem::recursive_directory_iterator(classes))
+      if (f.path().extension() == ".java") javac.push_back(f.path().string());
+    const ProcessResult compiled = testing::Run(javac, o);
+    if (compiled.exit_code != 0) throw std::runtime_error("javac: " + compiled.err);
+    return java_classes_ = classes;
+  }
   static std::string Rows(const std::string& sql) {
     return testing::QueryRows(dir_->path() + "/erp.db", sql, "~");
   }
@@ -132,6 +219,15 @@ class AccessTest : public ::testing::Test {
       r = testing::RunPhp(script, {wsdl, operation, args}, env);
     } else if (script.ends_with(".py")) {
       r = testing::RunPython(script, {wsdl, operation, args}, env);
+    } else if (script.ends_with(".java")) {
+      RunOptions o = Options();
+      o.env.insert(env.begin(), env.end());
+      o.env["LC_ALL"] = "C.UTF-8";  // the JVM decodes its arguments by the locale
+      r = testing::Run({"/usr/bin/java", kShortJvm, "-Djavax.net.ssl.trustStore=" + trust_store(),
+                        "-Dqk.service=qk.pedido.QKPedidoservice", "-cp",
+                        "/usr/share/java/jaxws-tools.jar:" + JavaClasses(), "CallWithCredentials",
+                        wsdl, operation, args},
+                       o);
     } else {
       RunOptions o = Options();
       o.env.insert(env.begin(), env.end());
@@ -146,9 +242,11 @@ class AccessTest : public ::testing::Test {
 
   static ServiceDir* dir_;
   static ServeProcess* server_;
+  static std::string java_classes_;
 };
 ServiceDir* AccessTest::dir_ = nullptr;
 ServeProcess* AccessTest::server_ = nullptr;
+std::string AccessTest::java_classes_;
 
 TEST_F(AccessTest, RealClientsCallWithCredentialsAndNothingRunsWithoutThem) {
   ASSERT_EQ(server_->url().substr(0, 8), "https://");
@@ -173,10 +271,14 @@ TEST_F(AccessTest, RealClientsCallWithCredentialsAndNothingRunsWithoutThem) {
       {"call_with_credentials_zeep.py", false, "loja1", "errada", 202, "HTTP\t401\n"},
       {"call_with_credentials_zeep.py", false, "", "", 203, "HTTP\t401\n"},
       {"call_with_credentials_zeep.py", true, "loja1", "errada", 204, "HTTP\t401\n"},
+      {"CallWithCredentials.java", true, "loja1", kLoja1Password, 271, "0\tOK\n"},
+      {"CallWithCredentials.java", true, "loja1", "errada", 272, "HTTP\t401\n"},
+      {"CallWithCredentials.java", false, "", "", 273, "HTTP\t401\n"},
+      {"CallWithCredentials.java", false, "loja9", kLoja1Password, 274, "HTTP\t401\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.script) + " " + c.caller + " " + std::to_string(c.web_order));
-    EXPECT_EQ(Call(c.script, c.remote ? remote_wsdl : local_wsdl(), c.caller, c.password,
+    EXPECT_EQ(Call(c.script, Wsdl(c.script, c.remote), c.caller, c.password,
                    "InserirCabecalhoPedido", orders_test::Cabecalho(c.web_order)),
               c.answer);
   }
@@ -204,9 +306,10 @@ TEST_F(AccessTest, RealClientsCallWithCredentialsAndNothingRunsWithoutThem) {
                    "InserirCabecalhoPedido", node_args(c.web_order)),
               c.answer);
   }
-  EXPECT_EQ(Rows("SELECT NUMPEDWEB FROM QKPEDCTEMP WHERE NUMPEDWEB BETWEEN 100 AND 299 ORDER BY 1"),
-            "101; 201; 251")
-      << "only the callers with the right password wrote";
+  EXPECT_EQ(Rows("SELECT NUMPEDWEB, OBS1 FROM QKPEDCTEMP WHERE NUMPEDWEB BETWEEN 100 AND 299 "
+                 "ORDER BY 1"),
+            "101|Portão azul; 201|Portão azul; 251|~; 271|Portão azul")
+      << "only the callers with the right password wrote, their texts whole";
   EXPECT_TRUE(server_->WaitForLog(" soap QK_Pedido.InserirCabecalhoPedido by loja1 200 "));
 }
 
