@@ -72,6 +72,8 @@ std::string Parent(const std::string& folder) {
   return slash == 0 || slash == std::string::npos ? "/" : folder.substr(0, slash);
 }
 
+thread_local PathWatch::CallToken* current_call = nullptr;
+
 }  // namespace
 
 struct PathWatch::State {
@@ -212,7 +214,11 @@ struct PathWatch::State {
   int Ask(const std::string& path, bool content, struct stat* st) {
     if (fd.load(std::memory_order_acquire) < 0) return stat(path.c_str(), st);
     std::unique_lock<std::mutex> lock(mu);
-    Drain();
+    PathWatch::CallToken* const call = current_call;
+    if (!call || !call->events_read) {
+      Drain();
+      if (call) call->events_read = true;
+    }
     Entry* e = Find(path, content);
     if (e && e->watched && !e->stale) {
       *st = e->st;
@@ -273,6 +279,12 @@ std::optional<std::pair<dev_t, ino_t>> PathWatch::Identity(const std::string& pa
   struct stat st;
   if (state_->Ask(path, false, &st) != 0) return std::nullopt;
   return std::make_pair(st.st_dev, st.st_ino);
+}
+
+PathWatch::CallToken* PathWatch::SetCurrentCall(CallToken* token) {
+  CallToken* const previous = current_call;
+  current_call = token;
+  return previous;
 }
 
 bool PathWatch::Watched(const std::string& path) {

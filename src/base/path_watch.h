@@ -59,6 +59,15 @@ class PathWatch {
   // Whether `path` is answered from notifications (for tests and logs).
   bool Watched(const std::string& path);
 
+  // One call's questions. While a call's token is its thread's current one,
+  // the events are read at the call's first question only; its later
+  // questions answer as of that moment, which is still after the call began.
+  struct CallToken {
+    bool events_read = false;
+  };
+  // Makes `token` (or none) the thread's current call; returns the previous.
+  static CallToken* SetCurrentCall(CallToken* token);
+
  private:
   struct State;
   std::unique_ptr<State> state_;

@@ -29,9 +29,15 @@ FileVersion CallFiles::Read(const FileSystem& fs, const std::string& path) {
   return v;
 }
 
-CallFilesScope::CallFilesScope(CallFiles& files) : outer_(current) { current = &files; }
+CallFilesScope::CallFilesScope(CallFiles& files)
+    : outer_(current), outer_watch_(PathWatch::SetCurrentCall(&files.watch_)) {
+  current = &files;
+}
 
-CallFilesScope::~CallFilesScope() { current = outer_; }
+CallFilesScope::~CallFilesScope() {
+  current = outer_;
+  PathWatch::SetCurrentCall(outer_watch_);
+}
 
 FileVersion ReadForCall(const FileSystem& fs, const std::string& path) {
   return current ? current->Read(fs, path) : ReadNow(fs, path);

@@ -6,7 +6,9 @@
 //
 // A server opens a CallFiles for each request and makes it the current one of
 // the thread while it works on that request (CallFilesScope); outside a
-// scope every read stats the file itself.
+// scope every read stats the file itself. The scope also makes the request
+// the current call of the path watch (base/path_watch.h): the request reads
+// the watch's events once, however many files it looks at.
 #pragma once
 
 #include <memory>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "base/path_watch.h"
 #include "config/file_system.h"
 
 namespace qk::config {
@@ -41,9 +44,11 @@ class CallFiles {
     std::string path;
     FileVersion version;
   };
+  friend class CallFilesScope;
   // A call reads a file or two: the first is kept in place.
   std::optional<Seen> first_;
   std::vector<Seen> more_;
+  PathWatch::CallToken watch_;  // the call's look at the watched files
 };
 
 // Makes `files` the current call's files of this thread until destroyed.
@@ -57,6 +62,7 @@ class CallFilesScope {
 
  private:
   CallFiles* const outer_;
+  PathWatch::CallToken* const outer_watch_;
 };
 
 // The version of `path` for the call this thread works on; outside a call, a
