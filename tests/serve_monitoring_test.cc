@@ -122,6 +122,9 @@ TEST(ServeMetrics, CountersMoveByExactlyTheCallsMade) {
   http.PostSoap("/soap/QK_Nada", unknown_action.c_str(),
                 testing::SoapEnvelope("Pesquisar", "urn:x"));
   http.Get("/wsdl/QK_Marca");
+  // Refused before any route: counted apart, not as a SOAP call.
+  EXPECT_EQ(http.PostSoap("/soap/QK_Marca", action.c_str(), std::string(5 << 20, ' ')).status,
+            413);
 
   const std::map<std::string, double> after = Samples(http.Get("/metrics").body);
   auto moved = [&](const std::string& sample) {
@@ -138,6 +141,8 @@ TEST(ServeMetrics, CountersMoveByExactlyTheCallsMade) {
       {R"(qk_request_duration_seconds_count{route="soap"})", 5},
       {R"(qk_request_duration_seconds_bucket{route="soap",le="+Inf"})", 5},
       {R"(qk_request_duration_seconds_count{route="wsdl"})", 1},
+      {R"(qk_requests_refused_total{status="413"})", 1},
+      {R"(qk_requests_refused_total{status="401"})", 0},
       // The calls share one pooled session: one login.
       {R"(qk_db_logins_total{outcome="ok"})", 1},
       {R"(qk_db_logins_total{outcome="failed"})", 0},

@@ -371,7 +371,13 @@ struct HttpServer::Callbacks {
     if (r) MHD_destroy_response(r);
     const auto elapsed = std::chrono::steady_clock::now() - pending.start;
     ServeExtension* extension = self.options_.extension.get();
-    if (observed && extension) extension->Answered(info, status, elapsed);
+    if (extension) {
+      if (observed) {
+        extension->Answered(info, status, elapsed);
+      } else {
+        extension->Refused(status);
+      }
+    }
     if (r) WriteLogLine(info, status, elapsed);
     return queued;
   }

@@ -82,6 +82,12 @@ void Metrics::Record(const RouteInfo& info, int /*status*/,
   h.sum += seconds;
 }
 
+void Metrics::Refused(int status) {
+  const size_t i = std::find(std::begin(kRefusals), std::end(kRefusals), status) -
+                   std::begin(kRefusals);
+  refused_[i].fetch_add(1, std::memory_order_relaxed);
+}
+
 std::string Metrics::Write(const db::SessionPool* pool) const {
   std::string out;
   {
@@ -126,6 +132,15 @@ std::string Metrics::Write(const db::SessionPool* pool) const {
       out += "qk_request_duration_seconds_count{route=\"" + route + "\"} " +
              std::to_string(h.count) + "\n";
     }
+  }
+  Header(out, "qk_requests_refused_total", "counter",
+         "Requests refused before reaching a route, by status code (401: no or wrong "
+         "credentials, 403: address not allowed, 413: body too large, 500: access settings "
+         "unreadable, 503: no callers).");
+  for (size_t i = 0; i < std::size(refused_); ++i) {
+    out += "qk_requests_refused_total{status=\"";
+    out += i < std::size(kRefusals) ? std::to_string(kRefusals[i]) : std::string("other");
+    out += "\"} " + std::to_string(refused_[i].load(std::memory_order_relaxed)) + "\n";
   }
   Header(out, "qk_db_sessions_idle", "gauge", "Database sessions kept in the pool between calls.");
   out += "qk_db_sessions_idle " + std::to_string(pool ? pool->IdleCount() : 0) + "\n";

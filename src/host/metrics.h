@@ -5,10 +5,15 @@
 //    counted under "" (so a caller cannot grow the table);
 //  - qk_request_duration_seconds{route}: histogram of the time to answer, by
 //    route (soap, wsdl, wsil, info, health, metrics);
+//  - qk_requests_refused_total{status}: requests answered before reaching
+//    a route: no or wrong credentials (401), an address not allowed (403),
+//    a body too large (413), access settings unreadable (500) or naming no
+//    callers (503);
 //  - qk_db_sessions_idle: sessions kept in the pool between calls;
 //  - qk_db_logins_total{outcome}: logins to the database ("ok", "failed").
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <mutex>
@@ -37,6 +42,9 @@ class Metrics {
 
   // One answered request (`info.codigo` is the status code of a SOAP answer).
   void Record(const RouteInfo& info, int status, std::chrono::steady_clock::duration elapsed);
+
+  // One request refused before its route (its status code).
+  void Refused(int status);
 
   // The exposition; `pool` may be null (no sessions kept).
   std::string Write(const db::SessionPool* pool) const;
@@ -75,6 +83,9 @@ class Metrics {
   std::vector<SoapCounter> soap_;
   // The routes serve has, then any other met.
   std::vector<std::pair<std::string, Histogram>> latency_;
+  // Refusals by status code, in the order of kRefusals (the last: another).
+  static constexpr int kRefusals[] = {401, 403, 413, 500, 503};
+  std::atomic<uint64_t> refused_[std::size(kRefusals) + 1] = {};
 };
 
 }  // namespace qk::host

@@ -58,5 +58,22 @@ TEST(MetricsTest, CountsCallsByKnownNamesAndRoutesInOrder) {
     EXPECT_EQ(text.find(absent), std::string::npos) << absent;
 }
 
+// Refusals are counted by status code, every code written (zeros too), any
+// other status under "other".
+TEST(MetricsTest, CountsRefusalsByStatus) {
+  Metrics metrics({});
+  for (const int status : {401, 401, 413, 503, 418}) metrics.Refused(status);
+  const std::string text = metrics.Write(nullptr);
+  EXPECT_NE(text.find("# TYPE qk_requests_refused_total counter\n"
+                      "qk_requests_refused_total{status=\"401\"} 2\n"
+                      "qk_requests_refused_total{status=\"403\"} 0\n"
+                      "qk_requests_refused_total{status=\"413\"} 1\n"
+                      "qk_requests_refused_total{status=\"500\"} 0\n"
+                      "qk_requests_refused_total{status=\"503\"} 1\n"
+                      "qk_requests_refused_total{status=\"other\"} 1\n"),
+            std::string::npos)
+      << text;
+}
+
 }  // namespace
 }  // namespace qk::host

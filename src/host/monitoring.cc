@@ -22,6 +22,8 @@ std::optional<HttpResponse> Monitoring::Handle(const HttpRequest& request, Route
   return std::nullopt;
 }
 
+void Monitoring::Refused(int status) { metrics_.Refused(status); }
+
 void Monitoring::Answered(const RouteInfo& info, int status,
                           std::chrono::steady_clock::duration elapsed) {
   metrics_.Record(info, status, elapsed);

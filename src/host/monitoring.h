@@ -21,6 +21,7 @@ class Monitoring final : public ServeExtension {
   std::optional<HttpResponse> Handle(const HttpRequest& request, RouteInfo& info) override;
   void Answered(const RouteInfo& info, int status,
                 std::chrono::steady_clock::duration elapsed) override;
+  void Refused(int status) override;
 
  private:
   const std::shared_ptr<const CallEnvironment> env_;

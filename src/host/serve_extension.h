@@ -20,6 +20,8 @@ class ServeExtension {
   // Every request answered through the router or Handle.
   virtual void Answered(const RouteInfo& info, int status,
                         std::chrono::steady_clock::duration elapsed) = 0;
+  // Every request refused before reaching either (its status code).
+  virtual void Refused(int /*status*/) {}
 };
 
 }  // namespace qk::host
