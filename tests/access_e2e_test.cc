@@ -313,6 +313,13 @@ TEST_F(AccessTest, RealClientsCallWithCredentialsAndNothingRunsWithoutThem) {
   EXPECT_TRUE(server_->WaitForLog(" soap QK_Pedido.InserirCabecalhoPedido by loja1 200 "));
 }
 
+// A client that does not trust the certificate gives up the handshake: the
+// server's own message about it is one line of the log that says whose it is.
+TEST_F(AccessTest, TlsLibraryMessagesAreLinesOfTheServer) {
+  EXPECT_EQ(CurlGet(server_->url() + "/", "/dev/null").status, 0);
+  EXPECT_TRUE(server_->WaitForLog("\necommerce_qk serve: Error: received handshake message"));
+}
+
 TEST_F(AccessTest, RefusalsCarryABasicChallengeAndTheLogNoPassword) {
   const CurlAnswer none = CurlGet(server_->url() + "/", cert());
   EXPECT_EQ(none.status, 401);

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -510,6 +511,28 @@ bool HttpServer::Start(std::string* error) {
   return true;
 }
 
+namespace {
+
+// libmicrohttpd's own messages (a TLS handshake a client gave up, a socket
+// error) as one line of the log that says where it comes from, written with
+// one write(2) like the request lines, control characters blanked (some
+// messages quote what a peer sent).
+void LogLibraryMessage(void*, const char* format, va_list args) {
+  char text[512];
+  if (std::vsnprintf(text, sizeof text, format, args) < 0) return;
+  std::string line = "ecommerce_qk serve: ";
+  const size_t start = line.size();
+  for (const char* p = text; *p; ++p) {
+    const unsigned char u = static_cast<unsigned char>(*p);
+    line += (u < 0x20 || u == 0x7f) ? ' ' : *p;
+  }
+  while (line.size() > start && line.back() == ' ') line.pop_back();
+  line += '\n';
+  (void)!::write(STDERR_FILENO, line.data(), line.size());
+}
+
+}  // namespace
+
 MHD_Daemon* HttpServer::StartDaemon(unsigned index, unsigned count, unsigned flags,
                                     const void* address, int listen_fd) {
   // The connection limit is shared out among the workers.
@@ -533,6 +556,7 @@ MHD_Daemon* HttpServer::StartDaemon(unsigned index, unsigned count, unsigned fla
   return MHD_start_daemon(
       flags, 0, per_address_->limited() ? &Callbacks::OnAccept : nullptr, this,
       &Callbacks::OnRequest, this,
+      MHD_OPTION_EXTERNAL_LOGGER, &LogLibraryMessage, nullptr,  // first: for every message
       MHD_OPTION_CONNECTION_TIMEOUT, options_.connection_timeout_s,
       MHD_OPTION_CONNECTION_LIMIT, std::max(1u, limit),
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, options_.connection_memory,
