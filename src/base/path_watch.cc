@@ -82,6 +82,7 @@ struct PathWatch::State {
     bool content = false;     // the file's own changes followed too
     bool watched = false;     // answered from notifications
     bool stale = true;        // no answer kept, or an event since
+    bool rearm = false;       // an event since the way was last watched
     uint64_t generation = 0;  // events seen that concern the path
     int error = 0;            // the kept answer: errno of stat, or 0 and `st`
     struct stat st {};
@@ -103,6 +104,7 @@ struct PathWatch::State {
 
   static void Concerned(Entry& e) {
     e.stale = true;
+    e.rearm = true;
     ++e.generation;
   }
 
@@ -116,7 +118,8 @@ struct PathWatch::State {
         const auto* ev = reinterpret_cast<const struct inotify_event*>(buf + at);
         at += static_cast<ssize_t>(sizeof(struct inotify_event) + ev->len);
         if (ev->mask & IN_Q_OVERFLOW) {
-          for (Entry& e : entries) Concerned(e);
+          for (Entry& e : entries)
+            if (e.watched) Concerned(e);
           continue;
         }
         const auto it = links.find(ev->wd);
@@ -191,7 +194,10 @@ struct PathWatch::State {
     return false;  // the path names a folder reached through ".." or "/"
   }
 
+  // (Once it fails, no event concerns the entry again: it is stat'ed on
+  // every question from then on.)
   void Arm(Entry& e) {
+    e.rearm = false;
     Unlink(e);
     e.watched = Resolve(e);
     if (!e.watched) Unlink(e);
@@ -228,7 +234,7 @@ struct PathWatch::State {
     }
     // A change since the last answer may have moved the way: watch it anew
     // before looking, so that what changes after the look is seen.
-    if (e && e->generation > 0) Arm(*e);
+    if (e && e->rearm) Arm(*e);
     if (!e || !e->watched) {
       lock.unlock();
       return stat(path.c_str(), st);
@@ -292,7 +298,7 @@ bool PathWatch::Watched(const std::string& path) {
   std::lock_guard<std::mutex> lock(state_->mu);
   state_->Drain();
   State::Entry* e = state_->Find(path, true);
-  if (e && e->stale && e->generation > 0) state_->Arm(*e);
+  if (e && e->rearm) state_->Arm(*e);
   return e && e->watched;
 }
 
