@@ -38,6 +38,12 @@ class ChunkedText {
   // A text moved from is left empty.
   ChunkedText(ChunkedText&& other) noexcept { *this = std::move(other); }
   ChunkedText& operator=(ChunkedText&& other) noexcept;
+  ~ChunkedText();
+
+  // An empty piece with room for kFirstPieceSize characters, from the room
+  // the thread keeps: the pieces of a text that ends, and its list, are
+  // kept by the thread for the next small text (base/recycled.h).
+  static std::string NewPiece();
 
   // Copies `s` after the text.
   void Append(std::string_view s);
@@ -70,6 +76,8 @@ class ChunkedText {
 
  private:
   void AppendToMemory(std::string_view s);
+  // Gives the pieces' room to the thread and leaves no piece.
+  void GiveBackPieces() noexcept;
   // Writes `s` after the text in the file; on failure brings the text back
   // into memory and appends `s` there.
   void AppendToFile(std::string_view s);

@@ -171,14 +171,27 @@ bool parse_wire_bool(std::string_view text, bool& out) {
   return false;
 }
 
+void* Envelope::operator new(size_t size) {
+  if (size != sizeof(Envelope)) return ::operator new(size);
+  return Recycled<RoomFor<Envelope>>::Take()->bytes;
+}
+
+void Envelope::operator delete(void* p, size_t size) noexcept {
+  if (size != sizeof(Envelope)) return ::operator delete(p, size);
+  Recycled<RoomFor<Envelope>>::Give(static_cast<RoomFor<Envelope>*>(p));
+}
+
 std::unique_ptr<Envelope> Envelope::Parse(std::string_view xml) {
   auto env = std::unique_ptr<Envelope>(new Envelope);
+  std::string& text = *env->text_;
+  text.assign(xml);
   // No DTD processing: pugixml never expands external entities. A text made
   // of blanks alone is a value (" " stays " "), so whitespace-only text is
   // kept where it is an element's only content.
   const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata_single) &
                            ~pugi::parse_doctype;
-  const pugi::xml_parse_result ok = env->doc_.load_buffer(xml.data(), xml.size(), options);
+  const pugi::xml_parse_result ok =
+      env->doc_.load_buffer_inplace(text.data(), text.size(), options);
   if (!ok) throw SoapFault("Invalid SOAP request");
   const pugi::xml_node root = first_element_child(env->doc_);
   if (!root || local_name(root.name()) != "Envelope") throw SoapFault("Invalid SOAP request");
@@ -188,12 +201,13 @@ std::unique_ptr<Envelope> Envelope::Parse(std::string_view xml) {
   if (!body) throw SoapFault("Invalid SOAP request");
   env->call_ = first_element_child(body);
   if (!env->call_) throw SoapFault("Invalid SOAP request");
-  env->operation_ = std::string(local_name(env->call_.name()));
+  env->operation_ = local_name(env->call_.name());
   return env;
 }
 
-Args Envelope::ReadArgs(const std::vector<Param>& params) const {
-  Args args;
+const Args& Envelope::ReadArgs(const std::vector<Param>& params) const {
+  Args& args = *args_;
+  args.clear();
   args.reserve(params.size());
   for (const Param& p : params) {
     pugi::xml_node found;

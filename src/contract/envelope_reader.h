@@ -9,11 +9,11 @@
 #pragma once
 
 #include <memory>
+#include <pugixml.hpp>
 #include <string>
 #include <string_view>
 
-#include <pugixml.hpp>
-
+#include "base/recycled.h"
 #include "contract/operation.h"
 
 namespace qk {
@@ -25,14 +25,26 @@ class Envelope {
   static std::unique_ptr<Envelope> Parse(std::string_view xml);
 
   // Local name of the body's first element: the operation.
-  const std::string& operation() const { return operation_; }
-  // The parameters of `params`, decoded by their types.
-  Args ReadArgs(const std::vector<Param>& params) const;
+  std::string_view operation() const { return operation_; }
+  // The parameters of `params`, decoded by their types; they stay as they
+  // are until the next ReadArgs of this envelope.
+  const Args& ReadArgs(const std::vector<Param>& params) const;
+
+  // Envelopes are made for each request: the thread keeps their room, and
+  // the room of their text and arguments, for the next one.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size) noexcept;
 
  private:
+  Envelope() = default;
+
+  // The request's text, parsed in place: the document's names and values
+  // lie in it, so it ends after the document.
+  SpareValue<std::string, Envelope> text_;
   pugi::xml_document doc_;
   pugi::xml_node call_;
-  std::string operation_;
+  std::string_view operation_;
+  mutable SpareValue<Args, Envelope> args_;
 };
 
 // Scalar conversions of the wire (exposed for tests and for reuse).

@@ -82,10 +82,10 @@ HttpResponse DispatchSoap(const std::vector<const PortType*>& port_types,
     info.operation = envelope->operation();
     const Operation* op = pt->find(envelope->operation());
     if (!op)
-      return Fault("No method named '" + envelope->operation() + "' is supported by interface '" +
-                       pt->name + "'",
-                   info);
-    const Args args = envelope->ReadArgs(op->params);
+      return Fault(
+          "No method named '" + info.operation + "' is supported by interface '" + pt->name + "'",
+          info);
+    const Args& args = envelope->ReadArgs(op->params);
     if (!op->implemented)
       return Fault(std::string("Operation not implemented: ") + pt->name + "." + op->name, info);
 
