@@ -9,9 +9,10 @@
 #pragma once
 
 #include <memory>
-#include <pugixml.hpp>
 #include <string>
 #include <string_view>
+
+#include <pugixml.hpp>
 
 #include "base/recycled.h"
 #include "contract/operation.h"
