@@ -36,7 +36,15 @@ class ChunkedText {
   explicit ChunkedText(size_t spill_threshold = kSpillThreshold)
       : spill_threshold_(spill_threshold) {}
   // A text moved from is left empty.
-  ChunkedText(ChunkedText&& other) noexcept { *this = std::move(other); }
+  ChunkedText(ChunkedText&& other) noexcept
+      : spill_threshold_(other.spill_threshold_),
+        pieces_(std::move(other.pieces_)),
+        file_(std::move(other.file_)),
+        tail_(std::move(other.tail_)),
+        size_(std::exchange(other.size_, 0)),
+        memory_only_(std::exchange(other.memory_only_, false)) {
+    other.tail_.clear();
+  }
   ChunkedText& operator=(ChunkedText&& other) noexcept;
   ~ChunkedText();
 
