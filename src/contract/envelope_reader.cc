@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "base/utf8.h"
@@ -134,9 +135,8 @@ Scalar convert(pugi::xml_node n, const Param& p) {
 }  // namespace
 
 std::string_view local_name(const char* qualified) {
-  std::string_view s(qualified);
-  const size_t colon = s.rfind(':');
-  return colon == std::string_view::npos ? s : s.substr(colon + 1);
+  const char* colon = std::strrchr(qualified, ':');
+  return colon ? colon + 1 : qualified;
 }
 
 bool parse_wire_int(std::string_view text, int32_t& out) {
