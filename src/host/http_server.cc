@@ -168,7 +168,10 @@ struct HttpServer::Callbacks {
       pending->Begin();
       *con_cls = pending;
     }
-    const config::CallFilesScope files(pending->files);
+    // The access check and the call read the request's files; a piece of
+    // the body of an admitted request reads none.
+    std::optional<config::CallFilesScope> files;
+    if (!pending->admitted || !*upload_data_size) files.emplace(pending->files);
     if (!pending->admitted && !pending->refusal) {
       if (!pending->heads_read) ReadHeads(connection, *pending);
       // Decided once the headers are in, before any of the body is read.
