@@ -172,22 +172,4 @@ class Spare {
   }
 };
 
-// A value taken from the thread's spares (Spare) and given back when it ends.
-template <class T, class Tag = T>
-class SpareValue {
- public:
-  SpareValue() noexcept : value_(Spare<T, Tag>::Take()) {}
-  ~SpareValue() { Spare<T, Tag>::Give(std::move(value_)); }
-  SpareValue(const SpareValue&) = delete;
-  SpareValue& operator=(const SpareValue&) = delete;
-
-  T& operator*() noexcept { return value_; }
-  const T& operator*() const noexcept { return value_; }
-  T* operator->() noexcept { return &value_; }
-  const T* operator->() const noexcept { return &value_; }
-
- private:
-  T value_;
-};
-
 }  // namespace qk
