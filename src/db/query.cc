@@ -16,6 +16,10 @@ std::string upper_ascii(std::string s) {
 
 char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
+void upper_in_place(std::string& s) {
+  for (char& c : s) c = upper_char(c);
+}
+
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -47,9 +51,23 @@ void Query::Add(std::string_view line) {
 
 void Query::SetBind(std::string_view name, Value v, BindDirection dir) {
   if (!name.empty() && name.front() == ':') name.remove_prefix(1);
-  std::string key(name);
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  binds_.insert_or_assign(std::move(key), Bind{std::move(v), dir});
+  if (spare_binds_.empty()) {
+    std::string key(name);
+    upper_in_place(key);
+    binds_.insert_or_assign(std::move(key), Bind{std::move(v), dir});
+    return;
+  }
+  std::map<std::string, Bind>::node_type& node = spare_binds_.back();
+  std::string& key = node.key();
+  key.assign(name);
+  upper_in_place(key);
+  if (const auto it = binds_.find(key); it != binds_.end()) {
+    it->second = Bind{std::move(v), dir};
+    return;
+  }
+  node.mapped() = Bind{std::move(v), dir};
+  binds_.insert(std::move(node));
+  spare_binds_.pop_back();
 }
 
 void Query::SetInteger(std::string_view name, int64_t v) { SetBind(name, v); }
@@ -93,15 +111,20 @@ void Query::Open() {
   int64_t affected = 0;
   Run(text_, binds_, &result, &affected);
   result_ = std::move(result);
-  ColumnsRead();
+  ColumnsRead(result_.columns, 0);
   rows_affected_ = affected;
   row_ = 0;
   active_ = true;
 }
 
-void Query::ColumnsRead() {
+void Query::ColumnsRead(const std::vector<std::string>& names, uint64_t stamp) {
+  columns_ = &names;
+  next_lookup_ = 0;
+  if (stamp != 0 && stamp == lookups_stamp_) return;  // the columns of the last run
+  lookups_.clear();
+  lookups_stamp_ = stamp;
   // Rows mostly read each column once, in the same order row after row.
-  lookups_.reserve(result_.columns.size());
+  lookups_.reserve(names.size());
 }
 
 void Query::ForEachRow(FunctionRef<void()> row) {
@@ -110,10 +133,10 @@ void Query::ForEachRow(FunctionRef<void()> row) {
     Query& q;
     ~Closer() { q.Close(); }
   } closer{*this};
-  const auto columns = [this](std::vector<std::string>&& names) {
-    result_.columns.swap(names);  // the backend may keep the room of the old
-    ColumnsRead();
+  const auto columns = [this](const std::vector<std::string>& names, uint64_t stamp) {
+    ColumnsRead(names, stamp);
     result_.rows.resize(1);
+    result_.rows[0].swap(spare_row_);
     active_ = true;
   };
   const auto each = [this, &row](std::vector<Value>& values) {
@@ -129,7 +152,7 @@ void Query::RunEach(const std::string& sql, std::map<std::string, Bind>& binds,
   ResultSet result;
   int64_t affected = 0;
   Run(sql, binds, &result, &affected);
-  columns(std::move(result.columns));
+  columns(result.columns, 0);
   for (std::vector<Value>& values : result.rows) row(values);
 }
 
@@ -152,7 +175,7 @@ void Query::DescribeOnly(const std::string&, const std::map<std::string, Bind>&)
 void Query::Reset() {
   Close();
   Clear();
-  binds_.clear();
+  while (!binds_.empty()) spare_binds_.push_back(binds_.extract(binds_.begin()));
   rows_affected_ = 0;
 }
 
@@ -162,10 +185,13 @@ void Query::Close() {
   if (result_.rows.size() > 1) {
     result_.rows = {};
   } else {
+    if (!result_.rows.empty()) spare_row_.swap(result_.rows[0]);
     result_.rows.clear();
   }
   result_.any_field = false;
-  lookups_.clear();
+  columns_ = &result_.columns;
+  // The lookups of a statement the backend keeps serve its next run.
+  if (lookups_stamp_ == 0) lookups_.clear();
   next_lookup_ = 0;
   if (!index_.empty()) index_.clear();
   index_field_.clear();
@@ -175,6 +201,8 @@ void Query::Close() {
 
 size_t Query::ColumnIndex(std::string_view field) const {
   constexpr size_t kMaxLookups = 256;
+  // A closed query has no columns, whatever it looked up before.
+  if (!active_) return LookUpColumn(field);
   size_t i = next_lookup_;
   // The first field of the next row.
   if (i == lookups_.size() && i > 0 && lookups_[0].field == field) i = 0;
@@ -195,7 +223,7 @@ size_t Query::ColumnIndex(std::string_view field) const {
 }
 
 size_t Query::LookUpColumn(std::string_view field) const {
-  const std::vector<std::string>& columns = result_.columns;
+  const std::vector<std::string>& columns = *columns_;
   for (size_t i = 0; i < columns.size(); ++i)
     if (same_name(columns[i], field)) return i;
   if (result_.any_field && !columns.empty()) return columns.size() - 1;
@@ -209,7 +237,7 @@ const Value& Query::FieldValue(std::string_view field) const {
 }
 
 const Value& Query::FirstFieldValue() const {
-  if (Eof() || result_.columns.empty()) return null_value();
+  if (Eof() || columns_->empty()) return null_value();
   return result_.rows[row_][0];
 }
 
