@@ -65,7 +65,8 @@ void Query::SetBind(std::string_view name, Value v, BindDirection dir) {
     it->second = Bind{std::move(v), dir};
     return;
   }
-  node.mapped() = Bind{std::move(v), dir};
+  node.mapped().value = std::move(v);
+  node.mapped().direction = dir;
   binds_.insert(std::move(node));
   spare_binds_.pop_back();
 }
@@ -111,10 +112,10 @@ void Query::Open() {
   int64_t affected = 0;
   Run(text_, binds_, &result, &affected);
   result_ = std::move(result);
+  active_ = true;  // from here on Close has something to undo
   ColumnsRead(result_.columns, 0);
   rows_affected_ = affected;
   row_ = 0;
-  active_ = true;
 }
 
 void Query::ColumnsRead(const std::vector<std::string>& names, uint64_t stamp) {
@@ -134,10 +135,9 @@ void Query::ForEachRow(FunctionRef<void()> row) {
     ~Closer() { q.Close(); }
   } closer{*this};
   const auto columns = [this](const std::vector<std::string>& names, uint64_t stamp) {
+    active_ = true;  // from here on Close has something to undo
     ColumnsRead(names, stamp);
-    result_.rows.resize(1);
-    result_.rows[0].swap(spare_row_);
-    active_ = true;
+    result_.rows.emplace_back().swap(spare_row_);
   };
   const auto each = [this, &row](std::vector<Value>& values) {
     result_.rows[0].swap(values);
@@ -180,6 +180,9 @@ void Query::Reset() {
 }
 
 void Query::Close() {
+  // Only an open result leaves anything to undo (a query is closed again and
+  // again as it is readied, run and handed back).
+  if (!active_) return;
   // A result of one row (every result read row by row) keeps its room.
   result_.columns.clear();
   if (result_.rows.size() > 1) {

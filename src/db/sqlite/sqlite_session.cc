@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -352,7 +353,7 @@ void RunBlock(Connection& conn, const Translation& t, std::map<std::string, Bind
   *affected = 1;
 }
 
-class SqliteQuery : public Query {
+class SqliteQuery final : public Query {
  public:
   explicit SqliteQuery(std::shared_ptr<Connection> conn) : conn_(std::move(conn)) {}
 
@@ -534,8 +535,9 @@ class SqliteSession : public Session {
 
   // One query is kept: a call mostly runs its statements one after another.
   void Recycle(std::unique_ptr<Query> query) override {
-    auto* own = dynamic_cast<SqliteQuery*>(query.get());
-    if (spare_ || !own || !own->On(conn_.get())) return;
+    if (spare_ || !query || typeid(*query) != typeid(SqliteQuery)) return;
+    auto* own = static_cast<SqliteQuery*>(query.get());
+    if (!own->On(conn_.get())) return;
     own->Reset();
     spare_.reset(static_cast<SqliteQuery*>(query.release()));
   }
