@@ -75,8 +75,7 @@ class Prepared {
   uint64_t stamp() const { return stamp_; }
 
   // SQLite prepares a statement again when the schema changed, and its
-  // columns may change with it ("*"): they are read again before the run
-  // that follows.
+  // columns may change with it ("*"): they are read again once that happened.
   void Refresh() {
     if (sqlite3_stmt_status(st_, SQLITE_STMTSTATUS_REPREPARE, 0) != reprepared_) ReadColumns();
   }
@@ -236,7 +235,6 @@ void RunSqlEach(Connection& conn, Prepared& prepared, const std::map<std::string
                 int64_t* affected) {
   sqlite3_stmt* const st = prepared.get();
   StatementReset reset(st);
-  prepared.Refresh();
   const std::vector<std::string>& params = prepared.params();
   for (size_t i = 0; i < params.size(); ++i) {
     const int index = static_cast<int>(i) + 1;
@@ -247,6 +245,9 @@ void RunSqlEach(Connection& conn, Prepared& prepared, const std::map<std::string
       sqlite3_bind_null(st, index);  // never set: NULL
     }
   }
+  int rc = sqlite3_step(st);
+  // The first step prepares the statement again if the schema changed.
+  prepared.Refresh();
   const std::vector<std::string>& names = prepared.columns();
   const size_t columns = names.size();
   const bool rows = row_sink && columns > 0;
@@ -256,8 +257,7 @@ void RunSqlEach(Connection& conn, Prepared& prepared, const std::map<std::string
   // before it goes to the sink, so a statement run from within the sink may
   // use it meanwhile.
   thread_local std::vector<Value> row;
-  for (;;) {
-    const int rc = sqlite3_step(st);
+  for (;; rc = sqlite3_step(st)) {
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) ThrowSqliteError(conn.db, rc);
     if (rows) {
