@@ -121,7 +121,10 @@ void Query::Open() {
 void Query::ColumnsRead(const std::vector<std::string>& names, uint64_t stamp) {
   columns_ = &names;
   next_lookup_ = 0;
-  if (stamp != 0 && stamp == lookups_stamp_) return;  // the columns of the last run
+  if (stamp != 0 && stamp == lookups_stamp_) {  // the columns of the last run
+    lookups_.swap(kept_lookups_);
+    return;
+  }
   lookups_.clear();
   lookups_stamp_ = stamp;
   // Rows mostly read each column once, in the same order row after row.
@@ -194,7 +197,8 @@ void Query::Close() {
   result_.any_field = false;
   columns_ = &result_.columns;
   // The lookups of a statement the backend keeps serve its next run.
-  if (lookups_stamp_ == 0) lookups_.clear();
+  if (lookups_stamp_ != 0) lookups_.swap(kept_lookups_);
+  lookups_.clear();
   next_lookup_ = 0;
   if (!index_.empty()) index_.clear();
   index_field_.clear();
@@ -204,8 +208,6 @@ void Query::Close() {
 
 size_t Query::ColumnIndex(std::string_view field) const {
   constexpr size_t kMaxLookups = 256;
-  // A closed query has no columns, whatever it looked up before.
-  if (!active_) return LookUpColumn(field);
   size_t i = next_lookup_;
   // The first field of the next row.
   if (i == lookups_.size() && i > 0 && lookups_[0].field == field) i = 0;

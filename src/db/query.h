@@ -157,13 +157,15 @@ class Query {
   std::vector<Value> spare_row_;
   // The fields looked up by name, in the order they were asked for: rows are
   // read field by field in the same order row after row, so the lookups of
-  // one row answer those of the next with one comparison each. They are kept
-  // for the next run of the statement `lookups_stamp_` (0: none).
+  // one row answer those of the next with one comparison each. Closed, the
+  // query keeps them aside for the next run of the statement `lookups_stamp_`
+  // (0: none).
   struct Lookup {
     std::string field;
     size_t column;
   };
   mutable std::vector<Lookup> lookups_;
+  std::vector<Lookup> kept_lookups_;
   mutable size_t next_lookup_ = 0;
   uint64_t lookups_stamp_ = 0;
   size_t row_ = 0;
