@@ -61,13 +61,14 @@ void Query::SetBind(std::string_view name, Value v, BindDirection dir) {
   std::string& key = node.key();
   key.assign(name);
   upper_in_place(key);
-  if (const auto it = binds_.find(key); it != binds_.end()) {
+  const auto it = binds_.lower_bound(key);
+  if (it != binds_.end() && it->first == key) {
     it->second = Bind{std::move(v), dir};
     return;
   }
   node.mapped().value = std::move(v);
   node.mapped().direction = dir;
-  binds_.insert(std::move(node));
+  binds_.insert(it, std::move(node));
   spare_binds_.pop_back();
 }
 
