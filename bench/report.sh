@@ -15,6 +15,11 @@
 #
 #   bench/report.sh [BUILD_DIR] [BEFORE_BUILD_DIR]   (QK_BENCH_SECONDS=10: each wrk run)
 #
+# QK_BENCH_ROUNDS=N measures the floor and serve N times over at each
+# connection count (the gSOAP peer once), one after the other, and ends each
+# placement with the median of serve's ratios to the floor: a single pair can
+# move by a tenth from one measurement to the next.
+#
 # Needs wrk, sqlite3, curl, and gsoap + libgsoap-dev for the peer (skipped
 # without them). BUILD_DIR needs ecommerce_qk, bench/mhd_hello and
 # bench/produto_paginacao_bench; BEFORE_BUILD_DIR ecommerce_qk and
@@ -24,6 +29,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$here/../build}" && pwd)
 before=${2:+$(cd "$2" && pwd)}
 secs=${QK_BENCH_SECONDS:-10}
+rounds=${QK_BENCH_ROUNDS:-1}
 threads=2
 conn_counts=(8 64 256)
 
@@ -84,21 +90,38 @@ else
   echo "== the same, server on core $server_cpus ($server_threads thread), wrk on core $client_cpus ($threads thread), load $(cut -d' ' -f1-3 /proc/loadavg)"
 fi
 printf '%-22s %5s %10s %7s %9s %9s %10s %s\n' server conns req/s /floor p50 p99 cpu_us/call
+declare -A ratios=()
 for conns in "${conn_counts[@]}"; do
+for round in $(seq "$rounds"); do
   wrk_run "" hello; floor=$rps
   printf '%-22s %5d %10.0f %7s %9s %9s %10s %s\n' "libmicrohttpd hello" "$conns" "$rps" "1" "$p50" \
     "$p99" "$cpu_us" "${errors:+socket errors: $errors}"
   rows=("serve (this build)|$here/marca_pesquisar.lua|serve_after")
   [ -n "$before" ] && rows+=("serve (before)|$here/marca_pesquisar.lua|serve_before")
-  [ -n "$peer" ] && rows+=("gSOAP peer|$here/marca_pesquisar.lua|gsoap_peer")
+  [ -n "$peer" ] && [ "$round" = 1 ] && rows+=("gSOAP peer|$here/marca_pesquisar.lua|gsoap_peer")
   for row in "${rows[@]}"; do
     IFS='|' read -r label script fn <<<"$row"
     wrk_run "$script" "$fn"
-    printf '%-22s %5d %10.0f %7.3f %9s %9s %10s %s\n' "$label" "$conns" "$rps" \
-      "$(awk -v a="$rps" -v b="$floor" 'BEGIN { print a / b }')" "$p50" "$p99" "$cpu_us" \
+    ratio=$(awk -v a="$rps" -v b="$floor" 'BEGIN { printf "%.3f", a / b }')
+    ratios["$label|$conns"]+=" $ratio"
+    printf '%-22s %5d %10.0f %7s %9s %9s %10s %s\n' "$label" "$conns" "$rps" "$ratio" "$p50" \
+      "$p99" "$cpu_us" \
       "$([ "${bad:-0}" != 0 ] && echo "bad responses: $bad ")${errors:+socket errors: $errors}"
   done
 done
+done
+if [ "$rounds" -gt 1 ]; then
+  echo "median of $rounds rounds, req/s against the floor measured just before:"
+  for label in "serve (this build)" ${before:+"serve (before)"}; do
+    printf '%-22s' "$label"
+    for conns in "${conn_counts[@]}"; do
+      # shellcheck disable=SC2086  # the ratios are words
+      printf '  %s conns: %s' "$conns" "$(printf '%s\n' ${ratios["$label|$conns"]} | sort -n |
+        awk '{ v[NR] = $1 } END { print NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }')"
+    done
+    echo
+  done
+fi
 done
 unset server_cpus client_cpus
 
