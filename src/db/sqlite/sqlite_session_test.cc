@@ -224,6 +224,27 @@ TEST_F(SqliteSessionTest, AStatementRunAgainKeepsNothingOfItsLastRun) {
   EXPECT_EQ(Select(*session_, "SELECT * FROM T"), Rows{"1|b1|c1|d1"});
 }
 
+// Statements run while the rows of another come (by other queries of the
+// session, row by row or held) leave those rows as they are.
+TEST_F(SqliteSessionTest, QueriesRunWhileRowsComeLeaveThemAlone) {
+  Run(*session_, "INSERT INTO T (A, B, C) VALUES (1, 'b1', 'c1')");
+  Run(*session_, "INSERT INTO T (A, B) VALUES (2, 'b2')");
+  Run(*session_, "INSERT INTO T (A, B, C) VALUES (3, 'b3', 'c3')");
+  auto outer = session_->CreateQuery();
+  auto inner = session_->CreateQuery();
+  outer->Add("SELECT T.A, T.B, T.C FROM T ORDER BY T.A");
+  Rows rows;
+  outer->ForEachRow([&] {
+    inner->Reset();
+    inner->Add("SELECT T.C AS X, T.B AS Y FROM T WHERE T.A <> :A ORDER BY T.A");
+    inner->SetInteger("A", outer->AsInteger("A"));
+    inner->ForEachRow([&] { (void)inner->AsString("Y"); });
+    EXPECT_EQ(Select(*session_, "SELECT COUNT(*) FROM T"), Rows{"3"});
+    rows.push_back(outer->AsString("A") + "|" + outer->AsString("B") + "|" + outer->AsString("C"));
+  });
+  EXPECT_EQ(rows, (Rows{"1|b1|c1", "2|b2|", "3|b3|c3"}));
+}
+
 TEST_F(SqliteSessionTest, BlockCallsProcedureWithInOutBinds) {
   auto q = session_->CreateQuery();
   q->Add("begin ");
