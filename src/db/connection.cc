@@ -33,6 +33,14 @@ int32_t ComoInt32(double v) {
   return static_cast<int32_t>(t);
 }
 
+// `pasta` as the string the thread's last connection shared, when it is the
+// same folder.
+std::shared_ptr<const std::string> PastaCompartilhada(const std::string& pasta) {
+  thread_local std::shared_ptr<const std::string> ultima;
+  if (!ultima || *ultima != pasta) ultima = std::make_shared<const std::string>(pasta);
+  return ultima;
+}
+
 }  // namespace
 
 void IConfigurarConexoes::SemTransacoes() {
@@ -48,11 +56,12 @@ bool CredenciaisInvalidas(const std::exception& e) {
          m.find("invalid credential") != std::string::npos;
 }
 
-TConexaoBancoDados::TConexaoBancoDados(std::string exe_dir, std::shared_ptr<db::SessionPool> pool,
+TConexaoBancoDados::TConexaoBancoDados(const std::string& exe_dir,
+                                       std::shared_ptr<db::SessionPool> pool,
                                        const config::FileSystem& fs)
-    : exe_dir_(std::move(exe_dir)), pool_(std::move(pool)), fs_(fs) {}
+    : exe_dir_(PastaCompartilhada(exe_dir)), pool_(std::move(pool)), fs_(fs) {}
 
-std::string TConexaoBancoDados::PastaSpool() const { return PastaSpoolDe(exe_dir_, spool_); }
+std::string TConexaoBancoDados::PastaSpool() const { return PastaSpoolDe(*exe_dir_, spool_); }
 
 TConexaoBancoDados::~TConexaoBancoDados() {
   if (FFerramenta) {
@@ -89,7 +98,7 @@ void TConexaoBancoDados::EfetuarLogin(const TParametrosIniciais& vParametrosInic
 
   FdbLoginCliente.Release();
   try {
-    FdbLoginCliente = db::OpenSession({FServidor, FUsuario, FSenha, call_timeout_}, exe_dir_,
+    FdbLoginCliente = db::OpenSession({FServidor, FUsuario, FSenha, call_timeout_}, *exe_dir_,
                                       pool_.get(), db::SessionRole::kMain);
   } catch (const std::exception& e) {
     if (CredenciaisInvalidas(e)) throw EErroAuteticacaoBancoDadosInvalidos();
@@ -138,7 +147,7 @@ TQKFerramentas& TConexaoBancoDados::GetFerramenta() {
   ExigirParametroUsuarioECommerce(*this);
   const TDadosConexao dados{FUsuario, FUsuario, FSenha, FServidor};
   auto abrir = [exe_dir = exe_dir_, pool = pool_, timeout = call_timeout_](const TDadosConexao& d) {
-    return db::OpenSession({d.Server, d.UserName, d.Password, timeout}, exe_dir, pool.get(),
+    return db::OpenSession({d.Server, d.UserName, d.Password, timeout}, *exe_dir, pool.get(),
                            db::SessionRole::kTool);
   };
   FFerramenta = std::make_unique<TQKFerramentas>(SessaoConectada(), dados, abrir, fs_);

@@ -82,7 +82,7 @@ class TConexaoBancoDados final : public IConfigurarConexoes {
 
   // `exe_dir`: the executable's folder (base of relative sqlite: paths).
   // `pool`: serve's session pool, or null for a login of this call's own.
-  TConexaoBancoDados(std::string exe_dir, std::shared_ptr<db::SessionPool> pool,
+  TConexaoBancoDados(const std::string& exe_dir, std::shared_ptr<db::SessionPool> pool,
                      const config::FileSystem& fs = config::FileSystem::Default());
   // Writes the tool's cache dump when the tool was used (a failure goes to
   // standard error and changes nothing else), releases the tool and its
@@ -123,7 +123,9 @@ class TConexaoBancoDados final : public IConfigurarConexoes {
   const int32_t FCodRotina = kCodRotina;
   db::SessionLease FdbLoginCliente;
 
-  const std::string exe_dir_;
+  // Shared with the thread's other connections for the same folder (the same
+  // call after call) instead of copied for each.
+  const std::shared_ptr<const std::string> exe_dir_;
   const std::shared_ptr<db::SessionPool> pool_;
   const config::FileSystem& fs_;
   std::string spool_;  // [SERVICO] SPOOL as read at the login

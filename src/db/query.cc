@@ -16,6 +16,10 @@ std::string upper_ascii(std::string s) {
 
 char upper_char(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
 
+void upper_in_place(std::string& s) {
+  for (char& c : s) c = upper_char(c);
+}
+
 bool same_name(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -47,9 +51,25 @@ void Query::Add(std::string_view line) {
 
 void Query::SetBind(std::string_view name, Value v, BindDirection dir) {
   if (!name.empty() && name.front() == ':') name.remove_prefix(1);
-  std::string key(name);
-  for (char& c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  binds_.insert_or_assign(std::move(key), Bind{std::move(v), dir});
+  if (spare_binds_.empty()) {
+    std::string key(name);
+    upper_in_place(key);
+    binds_.insert_or_assign(std::move(key), Bind{std::move(v), dir});
+    return;
+  }
+  std::map<std::string, Bind>::node_type& node = spare_binds_.back();
+  std::string& key = node.key();
+  key.assign(name);
+  upper_in_place(key);
+  const auto it = binds_.lower_bound(key);
+  if (it != binds_.end() && it->first == key) {
+    it->second = Bind{std::move(v), dir};
+    return;
+  }
+  node.mapped().value = std::move(v);
+  node.mapped().direction = dir;
+  binds_.insert(it, std::move(node));
+  spare_binds_.pop_back();
 }
 
 void Query::SetInteger(std::string_view name, int64_t v) { SetBind(name, v); }
@@ -93,15 +113,23 @@ void Query::Open() {
   int64_t affected = 0;
   Run(text_, binds_, &result, &affected);
   result_ = std::move(result);
-  ColumnsRead();
+  active_ = true;  // from here on Close has something to undo
+  ColumnsRead(result_.columns, 0);
   rows_affected_ = affected;
   row_ = 0;
-  active_ = true;
 }
 
-void Query::ColumnsRead() {
+void Query::ColumnsRead(const std::vector<std::string>& names, uint64_t stamp) {
+  columns_ = &names;
+  next_lookup_ = 0;
+  if (stamp != 0 && stamp == lookups_stamp_) {  // the columns of the last run
+    lookups_.swap(kept_lookups_);
+    return;
+  }
+  lookups_.clear();
+  lookups_stamp_ = stamp;
   // Rows mostly read each column once, in the same order row after row.
-  lookups_.reserve(result_.columns.size());
+  lookups_.reserve(names.size());
 }
 
 void Query::ForEachRow(FunctionRef<void()> row) {
@@ -110,11 +138,10 @@ void Query::ForEachRow(FunctionRef<void()> row) {
     Query& q;
     ~Closer() { q.Close(); }
   } closer{*this};
-  const auto columns = [this](std::vector<std::string>&& names) {
-    result_.columns.swap(names);  // the backend may keep the room of the old
-    ColumnsRead();
-    result_.rows.resize(1);
-    active_ = true;
+  const auto columns = [this](const std::vector<std::string>& names, uint64_t stamp) {
+    active_ = true;  // from here on Close has something to undo
+    ColumnsRead(names, stamp);
+    result_.rows.emplace_back().swap(spare_row_);
   };
   const auto each = [this, &row](std::vector<Value>& values) {
     result_.rows[0].swap(values);
@@ -129,7 +156,7 @@ void Query::RunEach(const std::string& sql, std::map<std::string, Bind>& binds,
   ResultSet result;
   int64_t affected = 0;
   Run(sql, binds, &result, &affected);
-  columns(std::move(result.columns));
+  columns(result.columns, 0);
   for (std::vector<Value>& values : result.rows) row(values);
 }
 
@@ -152,19 +179,26 @@ void Query::DescribeOnly(const std::string&, const std::map<std::string, Bind>&)
 void Query::Reset() {
   Close();
   Clear();
-  binds_.clear();
+  while (!binds_.empty()) spare_binds_.push_back(binds_.extract(binds_.begin()));
   rows_affected_ = 0;
 }
 
 void Query::Close() {
+  // Only an open result leaves anything to undo (a query is closed again and
+  // again as it is readied, run and handed back).
+  if (!active_) return;
   // A result of one row (every result read row by row) keeps its room.
   result_.columns.clear();
   if (result_.rows.size() > 1) {
     result_.rows = {};
   } else {
+    if (!result_.rows.empty()) spare_row_.swap(result_.rows[0]);
     result_.rows.clear();
   }
   result_.any_field = false;
+  columns_ = &result_.columns;
+  // The lookups of a statement the backend keeps serve its next run.
+  if (lookups_stamp_ != 0) lookups_.swap(kept_lookups_);
   lookups_.clear();
   next_lookup_ = 0;
   if (!index_.empty()) index_.clear();
@@ -195,7 +229,7 @@ size_t Query::ColumnIndex(std::string_view field) const {
 }
 
 size_t Query::LookUpColumn(std::string_view field) const {
-  const std::vector<std::string>& columns = result_.columns;
+  const std::vector<std::string>& columns = *columns_;
   for (size_t i = 0; i < columns.size(); ++i)
     if (same_name(columns[i], field)) return i;
   if (result_.any_field && !columns.empty()) return columns.size() - 1;
@@ -209,7 +243,7 @@ const Value& Query::FieldValue(std::string_view field) const {
 }
 
 const Value& Query::FirstFieldValue() const {
-  if (Eof() || result_.columns.empty()) return null_value();
+  if (Eof() || columns_->empty()) return null_value();
   return result_.rows[row_][0];
 }
 

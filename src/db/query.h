@@ -70,12 +70,19 @@ class Query {
   void Open();
   // What a backend hands the rows of a SELECT to: the column names once, then
   // each row, which the receiver may take over. Called only during the run.
-  using ColumnsSink = FunctionRef<void(std::vector<std::string>&&)>;
+  //
+  // The names (upper case) stay as they are until the run ends. A `stamp`
+  // other than 0 names the statement they belong to, and no other statement
+  // is ever handed the same stamp: a backend that keeps its prepared
+  // statements hands the same names with the same stamp run after run, so that
+  // the query keeps the columns of the fields it looked up by name.
+  using ColumnsSink = FunctionRef<void(const std::vector<std::string>& names, uint64_t stamp)>;
   using RowSink = FunctionRef<void(std::vector<Value>&)>;
 
   // Runs a SELECT and calls `row` on each row as the backend reads it,
-  // without holding the result: the field accessors read the current row.
-  // Closed afterwards, whether or not it raised.
+  // without holding the result: the field accessors read the current row
+  // (Result() holds neither its columns nor the other rows). Closed
+  // afterwards, whether or not it raised.
   void ForEachRow(FunctionRef<void()> row);
   // Runs a statement without rows (DML or a PL/SQL block).
   void Execute();
@@ -133,21 +140,34 @@ class Query {
   // a few dozen columns at most, and each row after the first finds its
   // fields in `lookups_`.
   size_t LookUpColumn(std::string_view field) const;
-  void ColumnsRead();
+  // The current result's column names are `names`, of the statement `stamp`.
+  void ColumnsRead(const std::vector<std::string>& names, uint64_t stamp);
 
   std::string text_;
   size_t lines_ = 0;
   std::map<std::string, Bind> binds_;  // upper-case names
+  // Nodes of earlier binds, reused by the next ones (a query is reset and
+  // filled again call after call).
+  std::vector<std::map<std::string, Bind>::node_type> spare_binds_;
   ResultSet result_;
+  // The column names of the current result: result_.columns, or the
+  // backend's names while ForEachRow runs.
+  const std::vector<std::string>* columns_ = &result_.columns;
+  // The room of the row last read by ForEachRow, for the next run.
+  std::vector<Value> spare_row_;
   // The fields looked up by name, in the order they were asked for: rows are
   // read field by field in the same order row after row, so the lookups of
-  // one row answer those of the next with one comparison each.
+  // one row answer those of the next with one comparison each. Closed, the
+  // query keeps them aside for the next run of the statement `lookups_stamp_`
+  // (0: none).
   struct Lookup {
     std::string field;
     size_t column;
   };
   mutable std::vector<Lookup> lookups_;
+  std::vector<Lookup> kept_lookups_;
   mutable size_t next_lookup_ = 0;
+  uint64_t lookups_stamp_ = 0;
   size_t row_ = 0;
   int64_t rows_affected_ = 0;
   bool active_ = false;

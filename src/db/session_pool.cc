@@ -40,7 +40,7 @@ const EVP_MD* Sha256() {
   return md ? md : EVP_sha256();
 }
 
-SessionKey KeyOf(const Credentials& c, const std::string& base_dir, SessionRole role) {
+SessionKey KeyOf(const CredentialsRef& c, const std::string& base_dir, SessionRole role) {
   const std::string* const parts[] = {&c.server, &c.user, &c.password, &base_dir};
   // Calls of one thread mostly log in with the same credentials: their digest
   // is kept with them (the start-up file's text, which holds them too, is
@@ -86,7 +86,7 @@ bool Usable(Session& session, std::chrono::steady_clock::duration idle) noexcept
 std::atomic<uint64_t> logins_succeeded{0};
 std::atomic<uint64_t> logins_failed{0};
 
-std::unique_ptr<Session> Login(const Credentials& c, const std::string& base_dir) {
+std::unique_ptr<Session> Login(const CredentialsRef& c, const std::string& base_dir) {
   try {
     std::unique_ptr<Session> session = CreateSession(c.server, base_dir);
     session->SetCallTimeout(c.call_timeout);
@@ -122,7 +122,7 @@ void SessionLease::Release() noexcept {
   pool_.reset();
 }
 
-SessionLease SessionPool::Acquire(const Credentials& credentials, const std::string& base_dir,
+SessionLease SessionPool::Acquire(const CredentialsRef& credentials, const std::string& base_dir,
                                   SessionRole role) {
   SessionLease lease;
   lease.key_ = KeyOf(credentials, base_dir, role);
@@ -180,7 +180,7 @@ LoginCounts Logins() {
           logins_failed.load(std::memory_order_relaxed)};
 }
 
-SessionLease OpenSession(const Credentials& credentials, const std::string& base_dir,
+SessionLease OpenSession(const CredentialsRef& credentials, const std::string& base_dir,
                          SessionPool* pool, SessionRole role) {
   if (pool) return pool->Acquire(credentials, base_dir, role);
   SessionLease lease;

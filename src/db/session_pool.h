@@ -41,6 +41,21 @@ struct Credentials {
   std::chrono::milliseconds call_timeout{0};
 };
 
+// Credentials as the strings of their holder, which outlive the call they are
+// handed to: a call's login copies nothing of what its connection holds.
+struct CredentialsRef {
+  CredentialsRef(const std::string& server_, const std::string& user_, const std::string& password_,
+                 std::chrono::milliseconds call_timeout_ = std::chrono::milliseconds(0))
+      : server(server_), user(user_), password(password_), call_timeout(call_timeout_) {}
+  CredentialsRef(const Credentials& c)  // NOLINT: converts like the struct it stands for
+      : CredentialsRef(c.server, c.user, c.password, c.call_timeout) {}
+
+  const std::string& server;
+  const std::string& user;
+  const std::string& password;
+  std::chrono::milliseconds call_timeout;
+};
+
 enum class SessionRole { kMain, kTool };
 
 // What tells the pool's sessions apart: the role, then the SHA-256 digest of
@@ -78,7 +93,7 @@ class SessionLease {
 
  private:
   friend class SessionPool;
-  friend SessionLease OpenSession(const Credentials&, const std::string&, SessionPool*,
+  friend SessionLease OpenSession(const CredentialsRef&, const std::string&, SessionPool*,
                                   SessionRole);
   std::unique_ptr<Session> session_;
   std::weak_ptr<SessionPool> pool_;
@@ -101,7 +116,7 @@ class SessionPool : public std::enable_shared_from_this<SessionPool> {
 
   // An idle session for these credentials and role, or a fresh login (whose
   // failure propagates as the backend raised it).
-  SessionLease Acquire(const Credentials& credentials, const std::string& base_dir,
+  SessionLease Acquire(const CredentialsRef& credentials, const std::string& base_dir,
                        SessionRole role);
 
   size_t IdleCount() const;
@@ -142,7 +157,7 @@ LoginCounts Logins();
 
 // A connected session: from `pool` when there is one, else a fresh login that
 // the lease disconnects when released.
-SessionLease OpenSession(const Credentials& credentials, const std::string& base_dir,
+SessionLease OpenSession(const CredentialsRef& credentials, const std::string& base_dir,
                          SessionPool* pool, SessionRole role);
 
 }  // namespace qk::db

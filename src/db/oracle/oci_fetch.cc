@@ -331,7 +331,7 @@ void FetchEach(Connection& conn, void* stmt, const Query::ColumnsSink& columns_s
   }
   const size_t slots = RowsPerFetch(columns.all());
   for (uint32_t pos = 1; pos <= count; ++pos) Define(conn, stmt, pos, columns[pos - 1], slots);
-  columns_sink(std::move(names));
+  columns_sink(names, 0);
 
   std::vector<char> chunk;  // for CLOBs, allocated at the first
   std::vector<Value> row;
@@ -369,7 +369,7 @@ void FetchAll(Connection& conn, void* stmt, ResultSet& out) {
   out.columns.clear();
   out.rows.clear();
   FetchEach(
-      conn, stmt, [&](std::vector<std::string>&& names) { out.columns = std::move(names); },
+      conn, stmt, [&](const std::vector<std::string>& names, uint64_t) { out.columns = names; },
       [&](std::vector<Value>& row) { out.rows.push_back(std::move(row)); });
 }
 

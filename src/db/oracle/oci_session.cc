@@ -146,7 +146,7 @@ class OciQuery : public Query {
       fetched = true;
       FetchEach(conn, stmt, columns, row);
     });
-    if (!fetched) columns({});  // not a query: no columns, no rows
+    if (!fetched) columns({}, 0);  // not a query: no columns, no rows
   }
 
   // Parsed and described by the server, never executed; no bind is needed.

@@ -3,12 +3,16 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <thread>
+#include <typeinfo>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "base/path_watch.h"
 #include "db/ora_error.h"
@@ -38,6 +42,62 @@ void EnsureWalMode(sqlite3* db) {
 }
 constexpr size_t kMaxCachedStatements = 128;
 
+std::string UpperAscii(std::string s) {
+  for (char& c : s) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+  }
+  return s;
+}
+
+// A prepared statement with what its runs need to know of it, asked of SQLite
+// once instead of at every run.
+class Prepared {
+ public:
+  explicit Prepared(sqlite3_stmt* st) : st_(st) {
+    const int params = sqlite3_bind_parameter_count(st);
+    params_.reserve(static_cast<size_t>(params));
+    for (int i = 1; i <= params; ++i) {
+      const char* name = sqlite3_bind_parameter_name(st, i);
+      params_.emplace_back(name ? name + 1 : "");  // ":NAME", upper case
+    }
+    ReadColumns();
+  }
+  ~Prepared() { sqlite3_finalize(st_); }
+  Prepared(const Prepared&) = delete;
+  Prepared& operator=(const Prepared&) = delete;
+
+  sqlite3_stmt* get() const { return st_; }
+  // The bind names, without the colon, by parameter index - 1 ("" for "?").
+  const std::vector<std::string>& params() const { return params_; }
+  // The result's column names (upper case) and their stamp (see
+  // Query::ColumnsSink).
+  const std::vector<std::string>& columns() const { return columns_; }
+  uint64_t stamp() const { return stamp_; }
+
+  // SQLite prepares a statement again when the schema changed, and its
+  // columns may change with it ("*"): they are read again once that happened.
+  void Refresh() {
+    if (sqlite3_stmt_status(st_, SQLITE_STMTSTATUS_REPREPARE, 0) != reprepared_) ReadColumns();
+  }
+
+ private:
+  void ReadColumns() {
+    static std::atomic<uint64_t> stamps{0};
+    reprepared_ = sqlite3_stmt_status(st_, SQLITE_STMTSTATUS_REPREPARE, 0);
+    const int columns = sqlite3_column_count(st_);
+    columns_.clear();
+    columns_.reserve(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c) columns_.push_back(UpperAscii(sqlite3_column_name(st_, c)));
+    stamp_ = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+
+  sqlite3_stmt* const st_;
+  std::vector<std::string> params_;
+  std::vector<std::string> columns_;
+  uint64_t stamp_ = 0;
+  int reprepared_ = 0;
+};
+
 // The state that a session and its queries share; a query outliving its
 // session finds it closed.
 struct Connection {
@@ -49,7 +109,7 @@ struct Connection {
   sqlite3* db = nullptr;
   bool auto_commit = true;
   bool explicit_transaction = false;
-  std::unordered_map<std::string, sqlite3_stmt*> statements;
+  std::unordered_map<std::string, std::unique_ptr<Prepared>> statements;
   // Changes whenever cached statements are finalized: a statement kept
   // outside the cache is good while this is what it was when taken.
   uint64_t statements_generation = 0;
@@ -62,7 +122,6 @@ struct Connection {
   }
 
   void ClearStatements() {
-    for (auto& [sql, st] : statements) sqlite3_finalize(st);
     statements.clear();
     ++statements_generation;
   }
@@ -86,9 +145,9 @@ struct Connection {
   }
 
   // A prepared statement for `sql`, from the cache; the caller resets it.
-  sqlite3_stmt* Prepare(const std::string& sql) {
+  Prepared& Prepare(const std::string& sql) {
     const auto it = statements.find(sql);
-    if (it != statements.end()) return it->second;
+    if (it != statements.end()) return *it->second;
     sqlite3_stmt* st = nullptr;
     const int rc = sqlite3_prepare_v3(Db(), sql.c_str(), static_cast<int>(sql.size()),
                                       SQLITE_PREPARE_PERSISTENT, &st, nullptr);
@@ -96,21 +155,20 @@ struct Connection {
       sqlite3_finalize(st);
       ThrowSqliteError(db, rc);
     }
+    auto prepared = std::make_unique<Prepared>(st);
     if (statements.size() >= kMaxCachedStatements) ClearStatements();
-    statements.emplace(sql, st);
-    return st;
+    return *statements.emplace(sql, std::move(prepared)).first->second;
   }
 };
 
+// Every run binds each parameter of its statement, so the values bound last
+// time need not be cleared.
 class StatementReset {
  public:
   explicit StatementReset(sqlite3_stmt* st) : st_(st) {}
   StatementReset(const StatementReset&) = delete;
   StatementReset& operator=(const StatementReset&) = delete;
-  ~StatementReset() {
-    sqlite3_reset(st_);
-    sqlite3_clear_bindings(st_);
-  }
+  ~StatementReset() { sqlite3_reset(st_); }
 
  private:
   sqlite3_stmt* st_;
@@ -170,45 +228,41 @@ void ReadColumn(sqlite3_stmt* st, int col, Value& out) {
   }
 }
 
-std::string UpperAscii(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  }
-  return s;
-}
-
 // Runs one prepared statement of `conn` with the query's binds; rows go to
 // `row`, one at a time, after `columns` has had the column names.
-void RunSqlEach(Connection& conn, sqlite3_stmt* st, const std::map<std::string, Bind>& binds,
+void RunSqlEach(Connection& conn, Prepared& prepared, const std::map<std::string, Bind>& binds,
                 const Query::ColumnsSink* columns_sink, const Query::RowSink* row_sink,
                 int64_t* affected) {
+  sqlite3_stmt* const st = prepared.get();
   StatementReset reset(st);
-  const int params = sqlite3_bind_parameter_count(st);
-  for (int i = 1; i <= params; ++i) {
-    const char* name = sqlite3_bind_parameter_name(st, i);
-    if (!name) continue;
-    const auto it = binds.find(name + 1);  // names are ":NAME", upper case
-    if (it != binds.end()) BindValue(st, i, it->second.value);
+  const std::vector<std::string>& params = prepared.params();
+  for (size_t i = 0; i < params.size(); ++i) {
+    const int index = static_cast<int>(i) + 1;
+    const auto it = params[i].empty() ? binds.end() : binds.find(params[i]);
+    if (it != binds.end()) {
+      BindValue(st, index, it->second.value);
+    } else {
+      sqlite3_bind_null(st, index);  // never set: NULL
+    }
   }
-  const int columns = sqlite3_column_count(st);
+  int rc = sqlite3_step(st);
+  // The first step prepares the statement again if the schema changed.
+  prepared.Refresh();
+  const std::vector<std::string>& names = prepared.columns();
+  const size_t columns = names.size();
   const bool rows = row_sink && columns > 0;
-  if (rows) {
-    // The sink takes the names, and may leave the room of names it held
-    // before for the thread's next statement.
-    thread_local std::vector<std::string> names;
-    names.clear();
-    names.reserve(static_cast<size_t>(columns));
-    for (int c = 0; c < columns; ++c) names.push_back(UpperAscii(sqlite3_column_name(st, c)));
-    (*columns_sink)(std::move(names));
-  }
-  std::vector<Value> row;
-  for (;;) {
-    const int rc = sqlite3_step(st);
+  if (rows) (*columns_sink)(names, prepared.stamp());
+  // The row read, whose room the sink may swap for the room of a row it held
+  // before: kept for the thread's next statement. Each row fills every column
+  // before it goes to the sink, so a statement run from within the sink may
+  // use it meanwhile.
+  thread_local std::vector<Value> row;
+  for (;; rc = sqlite3_step(st)) {
     if (rc == SQLITE_DONE) break;
     if (rc != SQLITE_ROW) ThrowSqliteError(conn.db, rc);
     if (rows) {
-      row.resize(static_cast<size_t>(columns));  // empty when the sink took it over
-      for (int c = 0; c < columns; ++c) ReadColumn(st, c, row[static_cast<size_t>(c)]);
+      row.resize(columns);
+      for (size_t c = 0; c < columns; ++c) ReadColumn(st, static_cast<int>(c), row[c]);
       (*row_sink)(row);
     }
   }
@@ -216,23 +270,23 @@ void RunSqlEach(Connection& conn, sqlite3_stmt* st, const std::map<std::string, 
 }
 
 // The same, holding the rows in `out`.
-void RunSql(Connection& conn, sqlite3_stmt* st, const std::map<std::string, Bind>& binds,
+void RunSql(Connection& conn, Prepared& prepared, const std::map<std::string, Bind>& binds,
             ResultSet* out, int64_t* affected) {
   if (!out) {
-    RunSqlEach(conn, st, binds, nullptr, nullptr, affected);
+    RunSqlEach(conn, prepared, binds, nullptr, nullptr, affected);
     return;
   }
   out->columns.clear();
   out->rows.clear();
-  const auto take_columns = [out](std::vector<std::string>&& names) {
-    out->columns = std::move(names);
+  const auto take_columns = [out](const std::vector<std::string>& names, uint64_t) {
+    out->columns = names;
   };
   const auto take_row = [out](std::vector<Value>& values) {
     out->rows.push_back(std::move(values));
   };
   const Query::ColumnsSink columns(take_columns);
   const Query::RowSink row(take_row);
-  RunSqlEach(conn, st, binds, &columns, &row, affected);
+  RunSqlEach(conn, prepared, binds, &columns, &row, affected);
 }
 
 // The procedure a block calls by `name`, as Oracle finds it: one the ERP
@@ -299,7 +353,7 @@ void RunBlock(Connection& conn, const Translation& t, std::map<std::string, Bind
   *affected = 1;
 }
 
-class SqliteQuery : public Query {
+class SqliteQuery final : public Query {
  public:
   explicit SqliteQuery(std::shared_ptr<Connection> conn) : conn_(std::move(conn)) {}
 
@@ -369,18 +423,18 @@ class SqliteQuery : public Query {
 
   // The prepared statement of the current translation, taken from the
   // connection's cache and kept while the cache keeps it.
-  sqlite3_stmt* Statement(Connection& conn) {
+  Prepared& Statement(Connection& conn) {
     if (!statement_ || statement_generation_ != conn.statements_generation) {
-      statement_ = conn.Prepare(translation_->sql);
+      statement_ = &conn.Prepare(translation_->sql);
       statement_generation_ = conn.statements_generation;
     }
-    return statement_;
+    return *statement_;
   }
 
   std::shared_ptr<Connection> conn_;
   std::string translated_from_;
   std::shared_ptr<const Translation> translation_;
-  sqlite3_stmt* statement_ = nullptr;
+  Prepared* statement_ = nullptr;
   uint64_t statement_generation_ = 0;
 };
 
@@ -481,8 +535,9 @@ class SqliteSession : public Session {
 
   // One query is kept: a call mostly runs its statements one after another.
   void Recycle(std::unique_ptr<Query> query) override {
-    auto* own = dynamic_cast<SqliteQuery*>(query.get());
-    if (spare_ || !own || !own->On(conn_.get())) return;
+    if (spare_ || !query || typeid(*query) != typeid(SqliteQuery)) return;
+    auto* own = static_cast<SqliteQuery*>(query.get());
+    if (!own->On(conn_.get())) return;
     own->Reset();
     spare_.reset(static_cast<SqliteQuery*>(query.release()));
   }

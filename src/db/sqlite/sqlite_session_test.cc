@@ -10,6 +10,7 @@
 #include "db/ora_error.h"
 #include "db/sqlite/server_extensions.h"
 #include "db/sqlite/test_database.h"
+#include "status/exceptions.h"
 
 namespace qk::db::sqlite {
 namespace {
@@ -179,6 +180,69 @@ TEST_F(SqliteSessionTest, SameTextRunsAgainAfterTheStatementCacheEmptied) {
     for (int i = 0; i < 300; ++i)
       Select(*session_, "SELECT T.A FROM T WHERE T.A = " + std::to_string(i));
   }
+}
+
+// A statement run again, by the same query or another, keeps nothing of its
+// last run that could show: a bind set then and not now is NULL, fields are
+// found among the columns of the statement that runs (a query going from one
+// statement to another and back), and a column the schema gained since is
+// there at once.
+TEST_F(SqliteSessionTest, AStatementRunAgainKeepsNothingOfItsLastRun) {
+  Run(*session_, "INSERT INTO T (A, B, C) VALUES (1, 'b1', 'c1')");
+  auto q = session_->CreateQuery();
+  const auto each_row = [&q](const std::string& sql, const std::vector<std::string>& fields,
+                             auto&& set_binds) {
+    q->Reset();
+    q->Add(sql);
+    set_binds(*q);
+    Rows rows;
+    q->ForEachRow([&] {
+      std::string row;
+      for (const std::string& f : fields) row += (row.empty() ? "" : "|") + q->AsString(f);
+      rows.push_back(row);
+    });
+    return rows;
+  };
+  const auto no_binds = [](Query&) {};
+  const std::string count = "SELECT COUNT(*) AS N FROM T WHERE T.A = :A OR :A IS NULL";
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(each_row(count, {"N"}, [](Query& b) { b.SetInteger("A", 2); }), Rows{"0"});
+    EXPECT_EQ(each_row(count, {"N"}, no_binds), Rows{"1"});  // :A unset: NULL
+    EXPECT_EQ(each_row("SELECT T.B, T.C FROM T", {"B", "C"}, no_binds), Rows{"b1|c1"});
+    EXPECT_EQ(each_row("SELECT T.C, T.B FROM T", {"B", "C"}, no_binds), Rows{"b1|c1"});
+    EXPECT_EQ(each_row("SELECT T.C AS B FROM T", {"B"}, no_binds), Rows{"c1"});
+  }
+  EXPECT_THROW(q->AsString("B"), Exception);  // closed: no columns
+
+  EXPECT_EQ(each_row("SELECT * FROM T", {"A", "C"}, no_binds), Rows{"1|c1"});
+  sqlite3* other = nullptr;  // another process, say, that upgrades the schema
+  ASSERT_EQ(sqlite3_open(db_.path().c_str(), &other), SQLITE_OK);
+  Exec(other, "ALTER TABLE T ADD COLUMN D TEXT DEFAULT 'd1'");
+  sqlite3_close(other);
+  EXPECT_EQ(each_row("SELECT * FROM T", {"D", "A", "C"}, no_binds), Rows{"d1|1|c1"});
+  EXPECT_EQ(Select(*session_, "SELECT * FROM T"), Rows{"1|b1|c1|d1"});
+}
+
+// Statements run while the rows of another come (by other queries of the
+// session, row by row or held) leave those rows as they are.
+TEST_F(SqliteSessionTest, QueriesRunWhileRowsComeLeaveThemAlone) {
+  Run(*session_, "INSERT INTO T (A, B, C) VALUES (1, 'b1', 'c1')");
+  Run(*session_, "INSERT INTO T (A, B) VALUES (2, 'b2')");
+  Run(*session_, "INSERT INTO T (A, B, C) VALUES (3, 'b3', 'c3')");
+  auto outer = session_->CreateQuery();
+  auto inner = session_->CreateQuery();
+  outer->Add("SELECT T.A, T.B, T.C FROM T ORDER BY T.A");
+  Rows rows;
+  outer->ForEachRow([&] {
+    inner->Reset();
+    inner->Add("SELECT T.C AS X, T.B AS Y FROM T WHERE T.A <> :A ORDER BY T.A");
+    inner->SetInteger("A", outer->AsInteger("A"));
+    inner->ForEachRow([&] { (void)inner->AsString("Y"); });
+    EXPECT_EQ(Select(*session_, "SELECT COUNT(*) FROM T"), Rows{"3"});
+    rows.push_back(outer->AsString("A") + "|" + outer->AsString("B") + "|" + outer->AsString("C"));
+  });
+  EXPECT_EQ(rows, (Rows{"1|b1|c1", "2|b2|", "3|b3|c3"}));
 }
 
 TEST_F(SqliteSessionTest, BlockCallsProcedureWithInOutBinds) {
