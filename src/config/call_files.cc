@@ -17,16 +17,22 @@ FileVersion ReadNow(const FileSystem& fs, const std::string& path) {
 }  // namespace
 
 FileVersion CallFiles::Read(const FileSystem& fs, const std::string& path) {
-  if (first_ && first_->fs == &fs && first_->path == path) return first_->version;
-  for (const Seen& s : more_)
-    if (s.fs == &fs && s.path == path) return s.version;
+  for (size_t i = 0; i < count_; ++i)
+    if (seen_[i].fs == &fs && seen_[i].path == path) return seen_[i].version;
   FileVersion v = ReadNow(fs, path);
-  if (!first_) {
-    first_.emplace(Seen{&fs, path, v});
-  } else {
-    more_.push_back({&fs, path, v});
-  }
+  if (count_ == seen_.size()) seen_.emplace_back();
+  Seen& s = seen_[count_];
+  s.fs = &fs;
+  s.path = path;
+  s.version = v;
+  ++count_;
   return v;
+}
+
+void CallFiles::Clear() {
+  for (size_t i = 0; i < count_; ++i) seen_[i].version = {};
+  count_ = 0;
+  watch_ = {};
 }
 
 CallFilesScope::CallFilesScope(CallFiles& files)

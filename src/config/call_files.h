@@ -38,16 +38,20 @@ class CallFiles {
   // kept (the next reader meets them again).
   FileVersion Read(const FileSystem& fs, const std::string& path);
 
+  // Forgets what was seen, for another call; the room of the paths is kept.
+  void Clear();
+
  private:
   struct Seen {
-    const FileSystem* fs;
+    const FileSystem* fs = nullptr;
     std::string path;
     FileVersion version;
   };
   friend class CallFilesScope;
-  // A call reads a file or two: the first is kept in place.
-  std::optional<Seen> first_;
-  std::vector<Seen> more_;
+  // The files this call has seen are the first `count_`; the others keep
+  // their room for a later call.
+  std::vector<Seen> seen_;
+  size_t count_ = 0;
   PathWatch::CallToken watch_;  // the call's look at the watched files
 };
 

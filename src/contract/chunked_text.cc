@@ -9,8 +9,14 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "base/recycled.h"
+
 namespace qk {
 namespace {
+
+// The room of small pieces, and of the lists of pieces, that the thread keeps.
+using SparePiece = Spare<std::string, ChunkedText, 8, 4 * ChunkedText::kFirstPieceSize>;
+using SpareList = Spare<std::vector<std::string>, ChunkedText>;
 
 // Once per process: a machine without a usable temporary folder would
 // otherwise write this line for every long answer.
@@ -56,8 +62,26 @@ bool CopyFile(int out, const SpillFile& in, uint64_t size) {
 
 }  // namespace
 
+ChunkedText::~ChunkedText() {
+  GiveBackPieces();
+  SpareList::Give(std::move(pieces_));
+}
+
+std::string ChunkedText::NewPiece() {
+  std::string piece = SparePiece::Take();
+  piece.reserve(kFirstPieceSize);
+  return piece;
+}
+
+void ChunkedText::GiveBackPieces() noexcept {
+  for (std::string& p : pieces_) SparePiece::Give(std::move(p));
+  pieces_.clear();
+}
+
 ChunkedText& ChunkedText::operator=(ChunkedText&& other) noexcept {
   if (this != &other) {
+    GiveBackPieces();
+    SpareList::Give(std::move(pieces_));
     spill_threshold_ = other.spill_threshold_;
     pieces_ = std::move(other.pieces_);
     file_ = std::move(other.file_);
@@ -87,6 +111,7 @@ void ChunkedText::AppendPiece(std::string&& piece) {
     return;
   }
   size_ += piece.size();
+  if (pieces_.capacity() == 0) pieces_ = SpareList::Take();
   pieces_.push_back(std::move(piece));
 }
 
@@ -146,7 +171,7 @@ void ChunkedText::Truncate(size_t size) {
 }
 
 void ChunkedText::Clear() {
-  pieces_.clear();
+  GiveBackPieces();
   file_.Close();
   tail_ = std::string();
   size_ = 0;
@@ -216,8 +241,11 @@ bool ChunkedText::WriteTo(int fd) const {
 
 void ChunkedText::AppendToMemory(std::string_view s) {
   while (!s.empty()) {
-    if (pieces_.empty() || pieces_.back().size() == pieces_.back().capacity()) {
-      const size_t next = pieces_.empty() ? kFirstPieceSize : 2 * pieces_.back().capacity();
+    if (pieces_.empty()) {
+      if (pieces_.capacity() == 0) pieces_ = SpareList::Take();
+      pieces_.push_back(NewPiece());
+    } else if (pieces_.back().size() == pieces_.back().capacity()) {
+      const size_t next = 2 * pieces_.back().capacity();
       pieces_.emplace_back().reserve(std::min(kPieceSize, std::max(kFirstPieceSize, next)));
     }
     std::string& last = pieces_.back();

@@ -36,8 +36,22 @@ class ChunkedText {
   explicit ChunkedText(size_t spill_threshold = kSpillThreshold)
       : spill_threshold_(spill_threshold) {}
   // A text moved from is left empty.
-  ChunkedText(ChunkedText&& other) noexcept { *this = std::move(other); }
+  ChunkedText(ChunkedText&& other) noexcept
+      : spill_threshold_(other.spill_threshold_),
+        pieces_(std::move(other.pieces_)),
+        file_(std::move(other.file_)),
+        tail_(std::move(other.tail_)),
+        size_(std::exchange(other.size_, 0)),
+        memory_only_(std::exchange(other.memory_only_, false)) {
+    other.tail_.clear();
+  }
   ChunkedText& operator=(ChunkedText&& other) noexcept;
+  ~ChunkedText();
+
+  // An empty piece with room for kFirstPieceSize characters, from the room
+  // the thread keeps: the pieces of a text that ends, and its list, are
+  // kept by the thread for the next small text (base/recycled.h).
+  static std::string NewPiece();
 
   // Copies `s` after the text.
   void Append(std::string_view s);
@@ -70,6 +84,8 @@ class ChunkedText {
 
  private:
   void AppendToMemory(std::string_view s);
+  // Gives the pieces' room to the thread and leaves no piece.
+  void GiveBackPieces() noexcept;
   // Writes `s` after the text in the file; on failure brings the text back
   // into memory and appends `s` there.
   void AppendToFile(std::string_view s);

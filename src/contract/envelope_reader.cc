@@ -4,8 +4,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <pugixml.hpp>
 
+#include "base/recycled.h"
 #include "base/utf8.h"
 #include "contract/date_time.h"
 #include "contract/soap_fault.h"
@@ -134,9 +137,8 @@ Scalar convert(pugi::xml_node n, const Param& p) {
 }  // namespace
 
 std::string_view local_name(const char* qualified) {
-  std::string_view s(qualified);
-  const size_t colon = s.rfind(':');
-  return colon == std::string_view::npos ? s : s.substr(colon + 1);
+  const char* colon = std::strrchr(qualified, ':');
+  return colon ? colon + 1 : qualified;
 }
 
 bool parse_wire_int(std::string_view text, int32_t& out) {
@@ -171,33 +173,79 @@ bool parse_wire_bool(std::string_view text, bool& out) {
   return false;
 }
 
+// A parsed envelope. The thread keeps it for its next envelope (Recycled),
+// so the document, its text and the arguments keep their room.
+struct Envelope::Parsed {
+  // Back to how the next envelope expects it; the room of a large document
+  // is given back.
+  void Clear() {
+    constexpr size_t kKeptRoom = 64 * 1024;
+    call = {};
+    operation = {};
+    args.clear();
+    if (text.capacity() > kKeptRoom) {
+      doc.reset();
+      std::string().swap(text);
+    }
+  }
+
+  // The request's text, parsed in place: the document's names and values lie
+  // in it.
+  std::string text;
+  pugi::xml_document doc;
+  pugi::xml_node call;
+  std::string_view operation;
+  Args args;
+};
+
+void* Envelope::operator new(size_t size) {
+  if (size != sizeof(Envelope)) return ::operator new(size);
+  return Recycled<RoomFor<Envelope>>::Take()->bytes;
+}
+
+void Envelope::operator delete(void* p, size_t size) noexcept {
+  if (size != sizeof(Envelope)) return ::operator delete(p, size);
+  Recycled<RoomFor<Envelope>>::Give(static_cast<RoomFor<Envelope>*>(p));
+}
+
+Envelope::~Envelope() {
+  parsed_->Clear();
+  Recycled<Parsed>::Give(parsed_);
+}
+
+std::string_view Envelope::operation() const { return parsed_->operation; }
+
 std::unique_ptr<Envelope> Envelope::Parse(std::string_view xml) {
-  auto env = std::unique_ptr<Envelope>(new Envelope);
+  auto env = std::unique_ptr<Envelope>(new Envelope(Recycled<Parsed>::Take()));
+  Parsed& parsed = *env->parsed_;
+  parsed.text.assign(xml);
   // No DTD processing: pugixml never expands external entities. A text made
   // of blanks alone is a value (" " stays " "), so whitespace-only text is
   // kept where it is an element's only content.
   const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata_single) &
                            ~pugi::parse_doctype;
-  const pugi::xml_parse_result ok = env->doc_.load_buffer(xml.data(), xml.size(), options);
+  const pugi::xml_parse_result ok =
+      parsed.doc.load_buffer_inplace(parsed.text.data(), parsed.text.size(), options);
   if (!ok) throw SoapFault("Invalid SOAP request");
-  const pugi::xml_node root = first_element_child(env->doc_);
+  const pugi::xml_node root = first_element_child(parsed.doc);
   if (!root || local_name(root.name()) != "Envelope") throw SoapFault("Invalid SOAP request");
   pugi::xml_node body;
   for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling())
     if (c.type() == pugi::node_element && local_name(c.name()) == "Body") body = c;
   if (!body) throw SoapFault("Invalid SOAP request");
-  env->call_ = first_element_child(body);
-  if (!env->call_) throw SoapFault("Invalid SOAP request");
-  env->operation_ = std::string(local_name(env->call_.name()));
+  parsed.call = first_element_child(body);
+  if (!parsed.call) throw SoapFault("Invalid SOAP request");
+  parsed.operation = local_name(parsed.call.name());
   return env;
 }
 
-Args Envelope::ReadArgs(const std::vector<Param>& params) const {
-  Args args;
+const Args& Envelope::ReadArgs(const std::vector<Param>& params) const {
+  Args& args = parsed_->args;
+  args.clear();
   args.reserve(params.size());
   for (const Param& p : params) {
     pugi::xml_node found;
-    for (pugi::xml_node c = call_.first_child(); c; c = c.next_sibling())
+    for (pugi::xml_node c = parsed_->call.first_child(); c; c = c.next_sibling())
       if (c.type() == pugi::node_element && iequals(local_name(c.name()), p.name)) {
         found = c;
         break;

@@ -12,8 +12,6 @@
 #include <string>
 #include <string_view>
 
-#include <pugixml.hpp>
-
 #include "contract/operation.h"
 
 namespace qk {
@@ -25,14 +23,26 @@ class Envelope {
   static std::unique_ptr<Envelope> Parse(std::string_view xml);
 
   // Local name of the body's first element: the operation.
-  const std::string& operation() const { return operation_; }
-  // The parameters of `params`, decoded by their types.
-  Args ReadArgs(const std::vector<Param>& params) const;
+  std::string_view operation() const;
+  // The parameters of `params`, decoded by their types; they stay as they
+  // are until the next ReadArgs of this envelope.
+  const Args& ReadArgs(const std::vector<Param>& params) const;
+
+  ~Envelope();
+  Envelope(const Envelope&) = delete;
+  Envelope& operator=(const Envelope&) = delete;
+
+  // Envelopes are made for each request: the thread keeps their room, and
+  // their parsed document with the room of its text and arguments, for the
+  // next one.
+  static void* operator new(size_t size);
+  static void operator delete(void* p, size_t size) noexcept;
 
  private:
-  pugi::xml_document doc_;
-  pugi::xml_node call_;
-  std::string operation_;
+  struct Parsed;
+  explicit Envelope(Parsed* parsed) : parsed_(parsed) {}
+
+  Parsed* const parsed_;  // the thread's (base/recycled.h)
 };
 
 // Scalar conversions of the wire (exposed for tests and for reuse).

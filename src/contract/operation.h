@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/recycled.h"
 #include "contract/status_wire.h"
 #include "contract/wire.h"
 
@@ -125,7 +126,7 @@ void call_with(const Args& args, F&& f) {
 template <class R>
 std::function<ResultHandle(const ConnectionRef&)> result_factory() {
   return [](const ConnectionRef& conn) {
-    auto r = std::make_shared<R>(conn);
+    auto r = MakeRecycledShared<R>(conn);
     ResultHandle h{&wire_of<R>(), r, &r->status()};
     return h;
   };
@@ -184,7 +185,7 @@ Operation status_op(const char* name, void (*fn)(const ConnectionRef&, A...),
   op.params = op_detail::params_of<A...>(names);
   op.result = &wire_detail::class_ptr<TRequisicao>;
   op.create_result = [](const ConnectionRef&) {
-    auto r = std::make_shared<TRequisicao>();
+    auto r = MakeRecycledShared<TRequisicao>();
     return ResultHandle{&wire_of<TRequisicao>(), r, r.get()};
   };
   if (check)

@@ -314,8 +314,7 @@ ChunkedText write_response_text(const WireClass& cls, const void* object) {
 }
 
 void write_response_text(const WireClass& cls, const void* object, ChunkedText& doc) {
-  std::string out;
-  out.reserve(1024);
+  std::string out = ChunkedText::NewPiece();
   out += kEnvelopeOpen;
   out += "<SOAP-ENV:Body SOAP-ENV:encodingStyle=\"http://schemas.xmlsoap.org/soap/encoding/\">";
   out += "<return>";

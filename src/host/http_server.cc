@@ -24,12 +24,12 @@
 #include <thread>
 #include <vector>
 
+#include "base/recycled.h"
 #include "config/call_files.h"
 #include "host/access_control.h"
 #include "host/connection_delays.h"
 #include "host/connections_per_address.h"
 #include "host/daemon_loop.h"
-#include "host/recycled.h"
 #include "host/request_log.h"
 
 namespace qk::host {
@@ -37,14 +37,11 @@ namespace qk::host {
 namespace {
 
 // State of one request between libmicrohttpd's calls. Each thread keeps
-// these for its next requests (host/recycled.h), with the room their texts
+// these for its next requests (base/recycled.h), with the room their texts
 // took, so a small call allocates none of it.
 struct PendingRequest {
   // Fresh state for a request beginning now.
-  void Begin() {
-    start = std::chrono::steady_clock::now();
-    files.emplace();
-  }
+  void Begin() { start = std::chrono::steady_clock::now(); }
   // Back to what Begin expects; a large body's room is not kept.
   void Clear() {
     constexpr size_t kKeptRoom = 16 * 1024;
@@ -65,7 +62,7 @@ struct PendingRequest {
     caller.clear();
     refusal.reset();
     discarded = 0;
-    files.reset();
+    files.Clear();
   }
 
   std::chrono::steady_clock::time_point start;
@@ -86,7 +83,7 @@ struct PendingRequest {
   size_t discarded = 0;
   // The files the request reads (the access check and the operation both
   // read the start-up file): each one looked at once.
-  std::optional<config::CallFiles> files;
+  config::CallFiles files;
 };
 
 // One open connection's own record (libmicrohttpd's socket context).
@@ -171,7 +168,10 @@ struct HttpServer::Callbacks {
       pending->Begin();
       *con_cls = pending;
     }
-    const config::CallFilesScope files(*pending->files);
+    // The access check and the call read the request's files; a piece of
+    // the body of an admitted request reads none.
+    std::optional<config::CallFilesScope> files;
+    if (!pending->admitted || !*upload_data_size) files.emplace(pending->files);
     if (!pending->admitted && !pending->refusal) {
       if (!pending->heads_read) ReadHeads(connection, *pending);
       // Decided once the headers are in, before any of the body is read.

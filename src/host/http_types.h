@@ -12,6 +12,10 @@
 
 #include "contract/chunked_text.h"
 
+namespace qk {
+struct Operation;
+}
+
 namespace qk::host {
 
 struct HttpRequest {
@@ -58,6 +62,8 @@ struct RouteInfo {
   bool fault = false;  // a SOAP fault was answered
   int32_t codigo = 0;  // the status code of a SOAP answer
   std::string caller = {};  // the authenticated caller's name, if any
+  // The operation a SOAP call was dispatched to (null when none was found).
+  const Operation* dispatched = nullptr;
 };
 
 // Largest request body accepted (both transports); larger ones get 413.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <tuple>
 
 #include "db/session_pool.h"
@@ -39,6 +40,7 @@ Metrics::Metrics(std::vector<const PortType*> port_types) {
     KnownPortType& known = known_.emplace_back();
     known.name = pt->name;
     known.first = soap_.size();
+    known.table = pt->operations.data();
     add(known.name, "");
     for (const Operation& op : pt->operations) {
       known.operations.emplace_back(op.name);
@@ -50,6 +52,11 @@ Metrics::Metrics(std::vector<const PortType*> port_types) {
 }
 
 size_t Metrics::SoapSlot(const RouteInfo& info) const {
+  if (const Operation* op = info.dispatched) {
+    for (const KnownPortType& pt : known_)
+      if (!std::less<>()(op, pt.table) && std::less<>()(op, pt.table + pt.operations.size()))
+        return pt.first + 3 * (static_cast<size_t>(op - pt.table) + 1);
+  }
   for (const KnownPortType& pt : known_) {
     if (info.port_type != pt.name) continue;
     for (size_t i = 0; i < pt.operations.size(); ++i)

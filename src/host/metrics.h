@@ -77,6 +77,9 @@ class Metrics {
     std::string_view name;
     std::vector<std::string_view> operations;
     size_t first = 0;
+    // Its operations' table: a dispatched operation is found in it without
+    // comparing names.
+    const Operation* table = nullptr;
   };
   std::vector<KnownPortType> known_;
   mutable std::mutex mu_;

@@ -58,6 +58,35 @@ TEST(MetricsTest, CountsCallsByKnownNamesAndRoutesInOrder) {
     EXPECT_EQ(text.find(absent), std::string::npos) << absent;
 }
 
+// A call the dispatcher matched to an operation of the table is counted
+// under that operation, as its names would count it.
+TEST(MetricsTest, CountsADispatchedOperationUnderItsNames) {
+  Operation pesquisar;
+  pesquisar.name = "Pesquisar";
+  Operation listar;
+  listar.name = "Listar";
+  const PortType marca{"QK_Marca", "uQKMarcaIntf", {pesquisar}};
+  const PortType filial{"QK_Filial", "uQKFilialIntf", {pesquisar, listar}};
+  Metrics metrics({&marca, &filial});
+  const auto dispatched = [](const PortType& pt, size_t op, bool fault, int codigo) {
+    RouteInfo info{"soap", pt.name, pt.operations[op].name, fault, codigo};
+    info.dispatched = &pt.operations[op];
+    return info;
+  };
+  metrics.Record(dispatched(filial, 1, false, 0), 200, std::chrono::milliseconds(1));
+  metrics.Record(dispatched(filial, 0, false, 3), 200, std::chrono::milliseconds(1));
+  metrics.Record(dispatched(marca, 0, true, 0), 200, std::chrono::milliseconds(1));
+  const std::string text = metrics.Write(nullptr);
+  EXPECT_NE(text.find("qk_soap_requests_total{port_type=\"QK_Filial\",operation=\"Listar\","
+                      "outcome=\"ok\"} 1\n"
+                      "qk_soap_requests_total{port_type=\"QK_Filial\",operation=\"Pesquisar\","
+                      "outcome=\"error\"} 1\n"
+                      "qk_soap_requests_total{port_type=\"QK_Marca\",operation=\"Pesquisar\","
+                      "outcome=\"fault\"} 1\n"),
+            std::string::npos)
+      << text;
+}
+
 // Refusals are counted by status code, every code written (zeros too), any
 // other status under "other".
 TEST(MetricsTest, CountsRefusalsByStatus) {

@@ -3,6 +3,7 @@
 #include <exception>
 #include <memory>
 
+#include "base/recycled.h"
 #include "config/parametros_iniciais.h"
 #include "contract/response_writer.h"
 #include "db/connection.h"
@@ -26,7 +27,7 @@ TParametrosIniciais& ParametrosDaChamada(const std::string& exe_dir) {
 
 ResultHandle RunOperation(const Operation& op, const Args& args, const CallEnvironment& env) {
   // Steps 1 and 2 are not guarded: their failures escape as a fault.
-  auto conexao = std::make_shared<TConexaoBancoDados>(env.exe_dir, env.pool);
+  auto conexao = MakeRecycledShared<TConexaoBancoDados>(env.exe_dir, env.pool);
   ResultHandle result = op.create_result(conexao);
   if (env.write_items_as_read && result.cls && result.object)
     write_items_as_read(*result.cls, result.object.get());

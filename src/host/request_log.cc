@@ -29,8 +29,10 @@ class LineWriter {
   }
   // Names come from the request (port type from the path, operation from
   // the body): keep the line one line of printable text.
-  void PutSafe(std::string_view s) {
+  void PutSafe(std::string_view s, bool known = false) {
     const size_t n = std::min(s.size(), kMaxName);
+    // (The names of the operation table are printable.)
+    if (known) return Put(s.substr(0, n));
     for (size_t i = 0; i < n; ++i) {
       const unsigned char c = static_cast<unsigned char>(s[i]);
       *at_++ = c < 0x21 || c == 0x7f ? '?' : static_cast<char>(c);
@@ -107,10 +109,12 @@ char* WriteLine(char* at, std::chrono::system_clock::time_point when, const Rout
   if (info.port_type.empty() && info.operation.empty()) {
     line.Put('-');
   } else {
-    line.PutSafe(info.port_type.empty() ? "-" : info.port_type);
+    // A dispatched call's names are those of the operation table.
+    const bool known = info.dispatched != nullptr;
+    line.PutSafe(info.port_type.empty() ? "-" : info.port_type, known);
     if (!info.operation.empty()) {
       line.Put('.');
-      line.PutSafe(info.operation);
+      line.PutSafe(info.operation, known);
     }
   }
   if (!info.caller.empty()) {
@@ -156,15 +160,21 @@ std::string FormatLogLine(std::chrono::system_clock::time_point when, const Rout
 }
 
 void WriteLogLine(const RouteInfo& info, int status, std::chrono::steady_clock::duration elapsed) {
-  // The thread's line, written over for each request.
-  thread_local std::string line;
-  line.clear();
-  AppendLogLine(line, std::chrono::system_clock::now(), info, status,
-                std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed));
+  const auto now = std::chrono::system_clock::now();
+  const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed);
   // Warnings the call met on the way (such as a password about to expire).
-  if (const std::string notes = TakeLogNotes(); !notes.empty()) {
-    line.insert(line.size() - 1, " (" + notes + ")");
+  const std::string notes = TakeLogNotes();
+  // The usual line is written on the stack, without filling its room first.
+  char text[512];
+  if (notes.empty() && LogLineRoom(info) <= sizeof text) {
+    const char* end = WriteLine(text, now, info, status, nanoseconds);
+    ssize_t ignored = write(STDERR_FILENO, text, static_cast<size_t>(end - text));
+    (void)ignored;
+    return;
   }
+  std::string line;
+  AppendLogLine(line, now, info, status, nanoseconds);
+  if (!notes.empty()) line.insert(line.size() - 1, " (" + notes + ")");
   ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
   (void)ignored;
 }

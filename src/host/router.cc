@@ -82,6 +82,7 @@ const char* RouteName(std::string_view method, std::string_view path) {
 Router::Router(std::vector<const PortType*> port_types, std::string service_name,
                OperationRunner run)
     : port_types_(std::move(port_types)),
+      index_(port_types_),
       service_name_(std::move(service_name)),
       run_(std::move(run)) {}
 
@@ -118,7 +119,7 @@ HttpResponse Router::Respond(const HttpRequest& request, RouteInfo* info_out) co
 }
 
 HttpResponse Router::Soap(const HttpRequest& request, RouteInfo& info) const {
-  return DispatchSoap(port_types_, request, run_, info);
+  return DispatchSoap(index_, request, run_, info);
 }
 
 HttpResponse Router::Wsdl(std::string_view rest, const HttpRequest& request,

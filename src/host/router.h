@@ -15,6 +15,7 @@
 
 #include "contract/operation.h"
 #include "host/http_types.h"
+#include "host/port_type_index.h"
 
 namespace qk::host {
 
@@ -45,6 +46,7 @@ class Router {
   HttpResponse Wsdl(std::string_view rest, const HttpRequest& request, RouteInfo& info) const;
 
   std::vector<const PortType*> port_types_;
+  PortTypeIndex index_;  // of port_types_
   std::string service_name_;
   OperationRunner run_;
 };

@@ -1,7 +1,5 @@
 #include "host/soap_dispatch.h"
 
-#include <strings.h>
-
 #include <exception>
 #include <memory>
 #include <string>
@@ -13,10 +11,6 @@
 namespace qk::host {
 namespace {
 
-bool iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
-}
-
 // A port type declared without operations has nothing to bind a call to.
 bool bound(const PortType& pt) { return !pt.operations.empty(); }
 
@@ -27,52 +21,19 @@ HttpResponse Fault(std::string_view message, RouteInfo& info) {
 
 }  // namespace
 
-const PortType* PortTypeForAction(const std::vector<const PortType*>& port_types,
-                                  std::string_view soap_action) {
-  std::string_view action = soap_action;
-  if (action.size() >= 2 && action.front() == '"' && action.back() == '"')
-    action = action.substr(1, action.size() - 2);
-  action = action.substr(0, action.find('#'));
-  // The namespace "urn:" + unit + "-" + name, compared in place; the names
-  // are walked only as far as they match.
-  const auto take = [](std::string_view& s, const char* part) {
-    size_t i = 0;
-    for (; part[i]; ++i)
-      if (i == s.size() || s[i] != part[i]) return false;
-    s.remove_prefix(i);
-    return true;
-  };
-  if (!take(action, "urn:")) return nullptr;
-  for (const PortType* pt : port_types) {
-    std::string_view rest = action;
-    if (take(rest, pt->unit) && take(rest, "-") && take(rest, pt->name) && rest.empty()) return pt;
-  }
-  return nullptr;
-}
-
-const PortType* PortTypeForPath(const std::vector<const PortType*>& port_types,
-                                std::string_view path) {
-  const size_t slash = path.rfind('/');
-  const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  for (const PortType* pt : port_types)
-    if (iequals(last, pt->name)) return pt;
-  return nullptr;
-}
-
-HttpResponse DispatchSoap(const std::vector<const PortType*>& port_types,
-                          const HttpRequest& request, const OperationRunner& run,
-                          RouteInfo& info) {
+HttpResponse DispatchSoap(const PortTypeIndex& port_types, const HttpRequest& request,
+                          const OperationRunner& run, RouteInfo& info) {
   try {
     const PortType* pt = nullptr;
     const bool by_action =
         request.soap_action && !request.soap_action->empty() && *request.soap_action != "\"\"";
     if (by_action) {
       const std::string& action = *request.soap_action;
-      pt = PortTypeForAction(port_types, action);
+      pt = port_types.ForAction(action);
       if (!pt) return Fault("No interface  registered for soap action '" + action + "'", info);
       if (!bound(*pt)) return Fault("Unknown SOAPAction " + action, info);
     } else {
-      pt = PortTypeForPath(port_types, request.path);
+      pt = port_types.ForPath(request.path);
       if (!pt) return Fault("No interface  registered for URL '" + request.path + "'", info);
       if (!bound(*pt)) return Fault("No service available for URL " + request.path, info);
     }
@@ -82,10 +43,11 @@ HttpResponse DispatchSoap(const std::vector<const PortType*>& port_types,
     info.operation = envelope->operation();
     const Operation* op = pt->find(envelope->operation());
     if (!op)
-      return Fault("No method named '" + envelope->operation() + "' is supported by interface '" +
-                       pt->name + "'",
-                   info);
-    const Args args = envelope->ReadArgs(op->params);
+      return Fault(
+          "No method named '" + info.operation + "' is supported by interface '" + pt->name + "'",
+          info);
+    info.dispatched = op;
+    const Args& args = envelope->ReadArgs(op->params);
     if (!op->implemented)
       return Fault(std::string("Operation not implemented: ") + pt->name + "." + op->name, info);
 

@@ -9,23 +9,12 @@
 
 #include "contract/operation.h"
 #include "host/http_types.h"
+#include "host/port_type_index.h"
 #include "host/router.h"
 
 namespace qk::host {
 
-HttpResponse DispatchSoap(const std::vector<const PortType*>& port_types,
-                          const HttpRequest& request, const OperationRunner& run,
-                          RouteInfo& info);
-
-// The port type a SOAPAction names: surrounding quotes removed, cut at the
-// first "#", compared case-sensitively with each namespace; the first in
-// registration order wins. nullptr when none matches.
-const PortType* PortTypeForAction(const std::vector<const PortType*>& port_types,
-                                  std::string_view soap_action);
-
-// The port type named by the text after the last "/" of `path`, compared
-// without regard to case. nullptr when none matches.
-const PortType* PortTypeForPath(const std::vector<const PortType*>& port_types,
-                                std::string_view path);
+HttpResponse DispatchSoap(const PortTypeIndex& port_types, const HttpRequest& request,
+                          const OperationRunner& run, RouteInfo& info);
 
 }  // namespace qk::host
