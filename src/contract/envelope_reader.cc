@@ -204,7 +204,7 @@ void* Envelope::operator new(size_t size) {
 }
 
 void Envelope::operator delete(void* p, size_t size) noexcept {
-  if (size != sizeof(Envelope)) return ::operator delete(p, size);
+  if (size != sizeof(Envelope)) return ::operator delete(p);
   Recycled<RoomFor<Envelope>>::Give(static_cast<RoomFor<Envelope>*>(p));
 }
 
