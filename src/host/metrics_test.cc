@@ -7,16 +7,19 @@
 namespace qk::host {
 namespace {
 
+// Two port types sharing an operation's name, as the service's table has.
+Operation Named(const char* name) {
+  Operation operation;
+  operation.name = name;
+  return operation;
+}
+const PortType marca{"QK_Marca", "uQKMarcaIntf", {Named("Pesquisar")}};
+const PortType filial{"QK_Filial", "uQKFilialIntf", {Named("Pesquisar"), Named("Listar")}};
+
 // The counters of calls, in the order of their names whatever the order of
 // the calls, with unknown names counted apart and routes never answered left
 // out.
 TEST(MetricsTest, CountsCallsByKnownNamesAndRoutesInOrder) {
-  Operation pesquisar;
-  pesquisar.name = "Pesquisar";
-  Operation listar;
-  listar.name = "Listar";
-  const PortType marca{"QK_Marca", "uQKMarcaIntf", {pesquisar}};
-  const PortType filial{"QK_Filial", "uQKFilialIntf", {pesquisar, listar}};
   Metrics metrics({&marca, &filial});
 
   const auto soap = [](const char* port_type, const char* operation, bool fault, int codigo) {
@@ -61,12 +64,6 @@ TEST(MetricsTest, CountsCallsByKnownNamesAndRoutesInOrder) {
 // A call the dispatcher matched to an operation of the table is counted
 // under that operation, as its names would count it.
 TEST(MetricsTest, CountsADispatchedOperationUnderItsNames) {
-  Operation pesquisar;
-  pesquisar.name = "Pesquisar";
-  Operation listar;
-  listar.name = "Listar";
-  const PortType marca{"QK_Marca", "uQKMarcaIntf", {pesquisar}};
-  const PortType filial{"QK_Filial", "uQKFilialIntf", {pesquisar, listar}};
   Metrics metrics({&marca, &filial});
   const auto dispatched = [](const PortType& pt, size_t op, bool fault, int codigo) {
     RouteInfo info{"soap", pt.name, pt.operations[op].name, fault, codigo};
