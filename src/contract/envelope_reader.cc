@@ -198,26 +198,16 @@ struct Envelope::Parsed {
   Args args;
 };
 
-void* Envelope::operator new(size_t size) {
-  if (size != sizeof(Envelope)) return ::operator new(size);
-  return Recycled<RoomFor<Envelope>>::Take()->bytes;
-}
-
-void Envelope::operator delete(void* p, size_t size) noexcept {
-  if (size != sizeof(Envelope)) return ::operator delete(p);
-  Recycled<RoomFor<Envelope>>::Give(static_cast<RoomFor<Envelope>*>(p));
-}
-
-Envelope::~Envelope() {
-  parsed_->Clear();
-  Recycled<Parsed>::Give(parsed_);
+void Envelope::GiveBack::operator()(Parsed* parsed) const noexcept {
+  parsed->Clear();
+  Recycled<Parsed>::Give(parsed);
 }
 
 std::string_view Envelope::operation() const { return parsed_->operation; }
 
-std::unique_ptr<Envelope> Envelope::Parse(std::string_view xml) {
-  auto env = std::unique_ptr<Envelope>(new Envelope(Recycled<Parsed>::Take()));
-  Parsed& parsed = *env->parsed_;
+Envelope Envelope::Parse(std::string_view xml) {
+  Envelope env(Recycled<Parsed>::Take());
+  Parsed& parsed = *env.parsed_;
   parsed.text.assign(xml);
   // No DTD processing: pugixml never expands external entities. A text made
   // of blanks alone is a value (" " stays " "), so whitespace-only text is

@@ -20,7 +20,7 @@ class Envelope {
  public:
   // Throws SoapFault("Invalid SOAP request") when `xml` is no SOAP envelope
   // with a Body holding an element.
-  static std::unique_ptr<Envelope> Parse(std::string_view xml);
+  static Envelope Parse(std::string_view xml);
 
   // Local name of the body's first element: the operation.
   std::string_view operation() const;
@@ -28,21 +28,17 @@ class Envelope {
   // are until the next ReadArgs of this envelope.
   const Args& ReadArgs(const std::vector<Param>& params) const;
 
-  ~Envelope();
-  Envelope(const Envelope&) = delete;
-  Envelope& operator=(const Envelope&) = delete;
-
-  // Envelopes are made for each request: the thread keeps their room, and
-  // their parsed document with the room of its text and arguments, for the
-  // next one.
-  static void* operator new(size_t size);
-  static void operator delete(void* p, size_t size) noexcept;
-
  private:
+  // The parsed document with its text and arguments. Envelopes are made for
+  // each request: the thread keeps a parsed document, with the room of its
+  // text and arguments, for the next one (base/recycled.h).
   struct Parsed;
+  struct GiveBack {
+    void operator()(Parsed* parsed) const noexcept;
+  };
   explicit Envelope(Parsed* parsed) : parsed_(parsed) {}
 
-  Parsed* const parsed_;  // the thread's (base/recycled.h)
+  std::unique_ptr<Parsed, GiveBack> parsed_;
 };
 
 // Scalar conversions of the wire (exposed for tests and for reuse).

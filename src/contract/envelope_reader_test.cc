@@ -143,10 +143,10 @@ TEST_F(EnvelopeReaderValues, ConvertsEachTypeOrFaults) {
     const Param p = c.kind == Kind::Enum ? EnumParam("V") : Param{"V", c.kind};
     const auto env = Envelope::Parse(Call(c.element));
     if (!c.expected) {
-      EXPECT_THROW(env->ReadArgs({p}), SoapFault);
+      EXPECT_THROW(env.ReadArgs({p}), SoapFault);
       continue;
     }
-    const Args args = env->ReadArgs({p});
+    const Args args = env.ReadArgs({p});
     ASSERT_EQ(args.size(), 1u);
     EXPECT_EQ(args[0], *c.expected);
   }
@@ -172,16 +172,16 @@ TEST(EnvelopeReader, OrderNumbersAreWholeNumbersOfAtMost15Digits) {
     const auto env = Envelope::Parse(
         Call(std::string("<Numero_Pedido_Ecommerce>") + text + "</Numero_Pedido_Ecommerce>"));
     if (!expected) {
-      EXPECT_THROW(env->ReadArgs({p}), SoapFault);
+      EXPECT_THROW(env.ReadArgs({p}), SoapFault);
       continue;
     }
-    EXPECT_EQ(env->ReadArgs({p}), Args{*expected});
+    EXPECT_EQ(env.ReadArgs({p}), Args{*expected});
   }
 }
 
 TEST(EnvelopeReader, TextThatIsNotUtf8IsAFaultNamingTheParameter) {
   try {
-    Envelope::Parse(Call("<nome>Jo\xC3o</nome>"))->ReadArgs({{"nome", Kind::String}});
+    Envelope::Parse(Call("<nome>Jo\xC3o</nome>")).ReadArgs({{"nome", Kind::String}});
     FAIL() << "no fault";
   } catch (const SoapFault& f) {
     EXPECT_STREQ(f.what(), "The text of parameter nome is not valid UTF-8");
@@ -191,7 +191,7 @@ TEST(EnvelopeReader, TextThatIsNotUtf8IsAFaultNamingTheParameter) {
 TEST(EnvelopeReader, FaultNamesTheValueAndTheParameter) {
   try {
     Envelope::Parse(Call("<Valor_Frete>10,5</Valor_Frete>"))
-        ->ReadArgs({{"Valor_Frete", Kind::Double}});
+        .ReadArgs({{"Valor_Frete", Kind::Double}});
     FAIL() << "no fault";
   } catch (const SoapFault& f) {
     EXPECT_NE(std::string(f.what()).find("10,5"), std::string::npos) << f.what();
@@ -207,10 +207,10 @@ TEST(EnvelopeReader, MatchesParametersByLocalNameInAnyCaseAndOrder) {
            "<codigo_marca xsi:type=\"xsd:int\">15</codigo_marca>"
            "<DESCRICAO_PRODUTO xsi:type=\"xsd:string\">Parafuso</DESCRICAO_PRODUTO>",
            "PesquisarPaginacao"));
-  EXPECT_EQ(env->operation(), "PesquisarPaginacao");
-  const Args args = env->ReadArgs({{"Codigo_Marca", Kind::Int},
-                                   {"Descricao_Produto", Kind::String},
-                                   {"Somente_Produtos_Ativos", Kind::Boolean}});
+  EXPECT_EQ(env.operation(), "PesquisarPaginacao");
+  const Args args = env.ReadArgs({{"Codigo_Marca", Kind::Int},
+                                  {"Descricao_Produto", Kind::String},
+                                  {"Somente_Produtos_Ativos", Kind::Boolean}});
   EXPECT_EQ(args, (Args{int32_t{15}, std::string("Parafuso"), true}));
 }
 
@@ -219,12 +219,12 @@ TEST(EnvelopeReader, AbsentAndNilParametersKeepTheirZeroValue) {
       Call("<Codigo_Produto xsi:nil=\"true\"/>"
            "<Data xmlns:i=\"http://www.w3.org/2001/XMLSchema-instance\" i:nil=\"1\"></Data>"
            "<Descricao xsi:nil=\"true\">ignored</Descricao>"));
-  const Args args = env->ReadArgs({{"Codigo_Produto", Kind::Int},
-                                   {"Preco", Kind::Double},
-                                   {"Descricao", Kind::String},
-                                   {"Somente_Produtos_Ativos", Kind::Boolean},
-                                   {"Data", Kind::DateTime},
-                                   EnumParam("tipo_pessoa")});
+  const Args args = env.ReadArgs({{"Codigo_Produto", Kind::Int},
+                                  {"Preco", Kind::Double},
+                                  {"Descricao", Kind::String},
+                                  {"Somente_Produtos_Ativos", Kind::Boolean},
+                                  {"Data", Kind::DateTime},
+                                  EnumParam("tipo_pessoa")});
   EXPECT_EQ(args, (Args{int32_t{0}, 0.0, std::string(), false, DateTime{}, EnumOrdinal{0}}));
 }
 
@@ -246,8 +246,8 @@ TEST(EnvelopeReader, AcceptsTheEncodingStyleAnywhereAndAnyPrefixes) {
   for (const std::string& xml : envelopes) {
     SCOPED_TRACE(xml);
     const auto env = Envelope::Parse(xml);
-    EXPECT_EQ(env->operation(), "Pesquisar");
-    EXPECT_EQ(env->ReadArgs({{"Codigo_Marca", Kind::Int}}), Args{int32_t{3}});
+    EXPECT_EQ(env.operation(), "Pesquisar");
+    EXPECT_EQ(env.ReadArgs({{"Codigo_Marca", Kind::Int}}), Args{int32_t{3}});
   }
 }
 
@@ -264,14 +264,14 @@ TEST(EnvelopeReader, DocumentsParsedAndFreedOnAnyThread) {
     return std::get<std::string>(args.at(0)) == std::string(size, 'a');
   };
   const size_t sizes[] = {1, 20000, 40000, 70000, 200000};
-  std::vector<std::unique_ptr<Envelope>> from_threads(4);
+  std::vector<std::optional<Envelope>> from_threads(4);
   std::vector<std::thread> threads;
   for (size_t t = 0; t < from_threads.size(); ++t) {
     threads.emplace_back([&, t] {
       for (int round = 0; round < 20; ++round) {
         for (const size_t size : sizes) {
           const auto e = parse(size);
-          if (!check(*e, size)) ADD_FAILURE() << "thread " << t << ", size " << size;
+          if (!check(e, size)) ADD_FAILURE() << "thread " << t << ", size " << size;
         }
       }
       from_threads[t] = parse(sizes[t]);  // freed on the main thread
@@ -280,7 +280,7 @@ TEST(EnvelopeReader, DocumentsParsedAndFreedOnAnyThread) {
   for (std::thread& t : threads) t.join();
   for (size_t t = 0; t < from_threads.size(); ++t) EXPECT_TRUE(check(*from_threads[t], sizes[t]));
   from_threads.clear();
-  EXPECT_TRUE(check(*parse(1), 1));
+  EXPECT_TRUE(check(parse(1), 1));
 }
 
 TEST(EnvelopeReader, RejectsWhatIsNoSoapEnvelope) {

@@ -39,15 +39,15 @@ HttpResponse DispatchSoap(const PortTypeIndex& port_types, const HttpRequest& re
     }
     info.port_type = pt->name;
 
-    const std::unique_ptr<Envelope> envelope = Envelope::Parse(request.body);
-    info.operation = envelope->operation();
-    const Operation* op = pt->find(envelope->operation());
+    const Envelope envelope = Envelope::Parse(request.body);
+    info.operation = envelope.operation();
+    const Operation* op = pt->find(envelope.operation());
     if (!op)
       return Fault(
           "No method named '" + info.operation + "' is supported by interface '" + pt->name + "'",
           info);
     info.dispatched = op;
-    const Args& args = envelope->ReadArgs(op->params);
+    const Args& args = envelope.ReadArgs(op->params);
     if (!op->implemented)
       return Fault(std::string("Operation not implemented: ") + pt->name + "." + op->name, info);
 
