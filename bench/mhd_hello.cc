@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/daemon_loop.h"
+#include "serve/daemon_loop.h"
 
 namespace {
 

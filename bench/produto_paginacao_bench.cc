@@ -105,7 +105,7 @@ const Operation& PesquisarPaginacao() {
 }
 
 int Run(const std::string& dir, int de, int ate, int n) {
-  // As the program starts (host/entry.cc): SQLite's memory statistics off
+  // As the program starts (app/entry.cc): SQLite's memory statistics off
   // before its first use, the embedded ERP's server side installed.
   sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
   embedded_erp::Install();

@@ -18,7 +18,7 @@
 #include "db/session_pool.h"
 #include "embedded_erp/demo_data.h"
 #include "embedded_erp/install.h"
-#include "host/http_types.h"
+#include "contract/http_types.h"
 #include "host/operation_frame.h"
 #include "host/router.h"
 #include "host/service.h"
@@ -67,7 +67,7 @@ const char* const kPortTypes[] = {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static Service service;
   if (size == 0) return 0;
-  qk::host::HttpRequest request;
+  qk::HttpRequest request;
   request.method = "POST";
   request.path = std::string("/soap/") + kPortTypes[data[0] % std::size(kPortTypes)];
   request.body.assign(reinterpret_cast<const char*>(data) + 1, size - 1);

@@ -1,3 +1,3 @@
-#include "host/entry.h"
+#include "app/entry.h"
 
 int main(int argc, char** argv) { return qk::host::Main(argc, argv); }

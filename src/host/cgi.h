@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "host/http_types.h"
+#include "contract/http_types.h"
 #include "host/router.h"
 
 namespace qk::host {

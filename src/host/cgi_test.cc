@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "host/test_port_types.h"
+#include "contract/testing/test_port_types.h"
 
 namespace qk::host {
 namespace {

@@ -8,7 +8,8 @@
 #include <chrono>
 #include <string>
 
-#include "host/http_types.h"
+#include "contract/http_types.h"
+#include "host/route_info.h"
 
 namespace qk::host {
 

@@ -5,10 +5,10 @@
 #include <exception>
 #include <utility>
 
-#include "host/info_pages.h"
+#include "describe/info_pages.h"
 #include "host/soap_dispatch.h"
-#include "host/wsdl_document_writer.h"
-#include "host/wsdl_writer.h"
+#include "describe/wsdl_document_writer.h"
+#include "describe/wsdl_writer.h"
 
 namespace qk::host {
 namespace {
@@ -49,35 +49,7 @@ std::string_view Unrooted(std::string_view path) {
   return path;
 }
 
-enum class Route { kSoap, kWsdl, kWsil, kInfo };
-
-Route RouteOf(std::string_view method, std::string_view raw_path) {
-  const std::string_view path = Unrooted(raw_path);
-  if (istarts_with(path, "soap") && method == "POST") return Route::kSoap;
-  if (istarts_with(path, "wsdl")) return Route::kWsdl;
-  if (iequals(path, "inspection.wsil")) return Route::kWsil;
-  return Route::kInfo;
-}
-
-const char* NameOf(Route route) {
-  switch (route) {
-    case Route::kSoap:
-      return "soap";
-    case Route::kWsdl:
-      return "wsdl";
-    case Route::kWsil:
-      return "wsil";
-    case Route::kInfo:
-      break;
-  }
-  return "info";
-}
-
 }  // namespace
-
-const char* RouteName(std::string_view method, std::string_view path) {
-  return NameOf(RouteOf(method, path));
-}
 
 Router::Router(std::vector<const PortType*> port_types, std::string service_name,
                OperationRunner run)

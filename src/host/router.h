@@ -1,11 +1,7 @@
-// The routes of the service, shared by CGI mode and serve:
-//  - POST on a path matching "soap*": SOAP dispatch;
-//  - a path matching "wsdl*": the list of port types, or the WSDL of one;
-//  - "/inspection.wsil": the service-inspection document;
-//  - everything else (GET on the SOAP path included): the service
-//    information page.
-// Paths match their pattern without regard to case, as the web server's
-// masks do.
+// The routes of the service, shared by CGI mode and serve: each request goes
+// the route its method and path choose (RouteOf, contract/http_types.h) to
+// SOAP dispatch, the WSDL list or one WSDL, the service-inspection document or
+// the service information page.
 #pragma once
 
 #include <functional>
@@ -13,14 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "contract/http_types.h"
 #include "contract/operation.h"
-#include "host/http_types.h"
 #include "host/port_type_index.h"
+#include "host/route_info.h"
 
 namespace qk::host {
-
-// The route a request takes: "soap", "wsdl", "wsil" or "info".
-const char* RouteName(std::string_view method, std::string_view path);
 
 // Runs one operation (the operation frame); failures it lets escape become
 // SOAP faults.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "contract/operation.h"
-#include "host/http_types.h"
+#include "contract/http_types.h"
 #include "host/port_type_index.h"
 #include "host/router.h"
 

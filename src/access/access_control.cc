@@ -1,0 +1,169 @@
+#include "access/access_control.h"
+
+#include <openssl/evp.h>
+#include <strings.h>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "config/file_system.h"
+#include "config/parametros_iniciais.h"
+#include "config/profile.h"
+
+namespace qk::host {
+namespace {
+
+bool ParseYesNo(std::string value, const char* key) {
+  for (char& c : value) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (value.empty() || value == "NAO" || value == "NÃO" || value == "NãO" || value == "N" ||
+      value == "0" || value == "FALSE" || value == "NO")
+    return false;
+  if (value == "SIM" || value == "S" || value == "1" || value == "TRUE" || value == "YES")
+    return true;
+  throw std::invalid_argument(std::string("[SERVICO] ") + key + "=" + value + ": write SIM or NAO");
+}
+
+// Strict base64 (with padding), as HTTP Basic sends it.
+std::optional<std::string> DecodeBase64(std::string_view text) {
+  if (text.empty() || text.size() % 4 != 0 || text.size() > 4096) return std::nullopt;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const bool digit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == '+' || c == '/';
+    const bool pad =
+        c == '=' && i + 2 >= text.size() && (i + 1 == text.size() || text.back() == '=');
+    if (!digit && !pad) return std::nullopt;
+  }
+  std::string out(text.size() / 4 * 3, '\0');
+  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(text.data()),
+                                static_cast<int>(text.size()));
+  if (n < 0) return std::nullopt;
+  // EVP_DecodeBlock counts the padding as zero bytes.
+  size_t size = static_cast<size_t>(n);
+  if (text.back() == '=') --size;
+  if (text[text.size() - 2] == '=') --size;
+  out.resize(size);
+  return out;
+}
+
+}  // namespace
+
+AccessSettings ParseAccessSettings(std::string_view ini_text, const std::string& exe_dir) {
+  AccessSettings s;
+  const std::string callers = config::ReadProfileString(ini_text, "SERVICO", "USUARIOS", "");
+  if (!callers.empty())
+    s.callers_file = callers.front() == '/' ? callers : config::JoinPath(exe_dir, callers);
+  try {
+    s.allowed = AddressList::Parse(config::ReadProfileString(ini_text, "SERVICO", "PERMITIR", ""));
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(std::string("[SERVICO] PERMITIR: ") + e.what());
+  }
+  s.public_descriptions = ParseYesNo(
+      config::ReadProfileString(ini_text, "SERVICO", "DESCRICAO_PUBLICA", ""), "DESCRICAO_PUBLICA");
+  return s;
+}
+
+std::optional<BasicCredential> ParseBasicAuthorization(const char* header) {
+  if (!header) return std::nullopt;
+  std::string_view h(header);
+  if (h.size() < 6 || strncasecmp(h.data(), "Basic ", 6) != 0) return std::nullopt;
+  h.remove_prefix(6);
+  while (!h.empty() && h.front() == ' ') h.remove_prefix(1);
+  while (!h.empty() && h.back() == ' ') h.remove_suffix(1);
+  const std::optional<std::string> decoded = DecodeBase64(h);
+  if (!decoded) return std::nullopt;
+  const size_t colon = decoded->find(':');
+  if (colon == std::string::npos) return std::nullopt;
+  return BasicCredential{decoded->substr(0, colon), decoded->substr(colon + 1)};
+}
+
+AccessControl::AccessControl(Options options)
+    : options_(std::move(options)),
+      ini_path_(config::JoinPath(options_.exe_dir, kArquivoDadosBanco)),
+      settings_([exe_dir = options_.exe_dir](const std::optional<std::string>& text) {
+        // No start-up file: no access settings (the calls answer that the
+        // file is missing, as they always did).
+        return std::make_shared<const AccessSettings>(text ? ParseAccessSettings(*text, exe_dir)
+                                                           : AccessSettings());
+      }),
+      callers_([](const std::optional<std::string>& text) -> std::shared_ptr<const CallerTable> {
+        if (!text)
+          throw std::runtime_error(
+              "the callers file named by [SERVICO] USUARIOS does not exist (add a caller with "
+              "`ecommerce_qk caller add NAME`)");
+        return std::make_shared<const CallerTable>(CallersFile::Parse(*text, "callers file"));
+      }),
+      throttle_(options_.throttle) {}
+
+std::shared_ptr<const AccessSettings> AccessControl::Settings() { return settings_.Get(ini_path_); }
+
+std::shared_ptr<const CallerTable> AccessControl::Callers(const std::string& path) {
+  try {
+    return callers_.Get(path);
+  } catch (const std::exception& e) {
+    throw std::runtime_error(path + ": " + e.what());
+  }
+}
+
+AccessVerdict AccessControl::Refuse(int status, std::string text) const {
+  AccessVerdict v;
+  v.kind = AccessVerdict::Kind::kRefuse;
+  v.refusal = HttpResponse(status, "text/plain; charset=\"utf-8\"", std::move(text));
+  if (status == 401)
+    v.refusal.headers.emplace_back("WWW-Authenticate",
+                                   "Basic realm=\"" + options_.realm + "\", charset=\"UTF-8\"");
+  return v;
+}
+
+AccessVerdict AccessControl::Check(const AccessRequest& request) {
+  std::shared_ptr<const AccessSettings> settings;
+  std::shared_ptr<const CallerTable> callers;
+  try {
+    settings = Settings();
+    if (!settings->callers_file.empty()) callers = Callers(settings->callers_file);
+  } catch (const std::exception& e) {
+    // One line, like the request log's, so it cannot interleave.
+    const std::string line =
+        std::string("access settings unusable, request refused: ") + e.what() + "\n";
+    std::fputs(line.c_str(), stderr);
+    return Refuse(500, "The service's access settings cannot be read; its log says why.\n");
+  }
+
+  const std::optional<IpAddress> peer = AddressOf(request.peer);
+  if (!settings->allowed.empty() && !(peer && settings->allowed.Contains(*peer)))
+    return Refuse(403, "This address may not call the service.\n");
+
+  if (!callers) {
+    if (options_.callers_required)
+      return Refuse(503,
+                    "The service listens beyond this machine and its start-up file names no "
+                    "callers ([SERVICO] USUARIOS=).\n");
+    return {};
+  }
+  const bool soap = std::string_view(RouteName(request.method, request.path)) == "soap";
+  if (!soap && settings->public_descriptions) return {};
+
+  const std::optional<BasicCredential> credential = ParseBasicAuthorization(request.authorization);
+  if (!credential)
+    return Refuse(401, "This service needs a caller's name and password (HTTP Basic).\n");
+
+  const auto now = std::chrono::steady_clock::now();
+  AccessVerdict allow;
+  allow.caller = credential->name;
+  if (callers->Remembered(credential->name, credential->password, now)) return allow;
+  if (peer && !request.waited) {
+    const auto wait = throttle_.Delay(*peer, now);
+    if (wait.count() > 0) {
+      AccessVerdict v;
+      v.kind = AccessVerdict::Kind::kWait;
+      v.wait = wait;
+      return v;
+    }
+  }
+  if (callers->Check(credential->name, credential->password, now)) return allow;
+  if (peer) throttle_.Failed(*peer, std::chrono::steady_clock::now());
+  return Refuse(401, "Wrong caller name or password.\n");
+}
+
+}  // namespace qk::host

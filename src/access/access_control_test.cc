@@ -1,0 +1,188 @@
+#include "access/access_control.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+
+#include <thread>
+
+#include "config/test_folder.h"
+
+namespace qk::host {
+namespace {
+
+std::string Basic(const std::string& credential) {
+  std::string out(4 * ((credential.size() + 2) / 3) + 1, '\0');
+  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                reinterpret_cast<const unsigned char*>(credential.data()),
+                                static_cast<int>(credential.size()));
+  return "Basic " + out.substr(0, static_cast<size_t>(n));
+}
+
+sockaddr_in V4(const char* text) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  inet_pton(AF_INET, text, &a.sin_addr);
+  return a;
+}
+
+// A service folder: the start-up file with a [SERVICO] section and a
+// callers file with loja1/segredo.
+class AccessControlTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CallersFile callers;
+    callers.Set("loja1", HashPassword("segredo", 10));
+    dir_.Write("callers.txt", callers.Format());
+  }
+  void Servico(const std::string& lines) {
+    dir_.Write("Arquivo_Dados_Banco.ini", "[BANCO]\r\nSERVIDOR=x\r\n[SERVICO]\r\n" + lines);
+  }
+  AccessControl Control(bool callers_required = false) {
+    AccessControl::Options o;
+    o.exe_dir = dir_.path();
+    o.realm = "ecommerce_qk";
+    o.callers_required = callers_required;
+    o.throttle.free_failures = 1;
+    o.throttle.first_delay = std::chrono::seconds(1);
+    return AccessControl(o);
+  }
+  static AccessVerdict Ask(AccessControl& control, const char* method, const char* path,
+                           const std::string& authorization = "", const char* from = "127.0.0.1",
+                           bool waited = false) {
+    const sockaddr_in peer = V4(from);
+    AccessRequest r;
+    r.method = method;
+    r.path = path;
+    r.peer = reinterpret_cast<const sockaddr*>(&peer);
+    r.authorization = authorization.empty() ? nullptr : authorization.c_str();
+    r.waited = waited;
+    return control.Check(r);
+  }
+  static int Status(const AccessVerdict& v) {
+    if (v.kind == AccessVerdict::Kind::kWait) return -1;
+    return v.kind == AccessVerdict::Kind::kAllow ? 200 : v.refusal.status;
+  }
+
+  config::TestFolder dir_;
+};
+
+TEST_F(AccessControlTest, RoutesNeedACallerAsTheSettingsSay) {
+  const std::string good = Basic("loja1:segredo");
+  const std::string wrong = Basic("loja1:errado");
+  const struct {
+    std::string servico;
+    const char* method;
+    const char* path;
+    std::string authorization;
+    int status;
+  } cases[] = {
+      // No callers file named: everyone, as before.
+      {"", "POST", "/soap/QK_Marca", "", 200},
+      {"USUARIOS=callers.txt\r\n", "POST", "/soap/QK_Marca", "", 401},
+      {"USUARIOS=callers.txt\r\n", "POST", "/soap/QK_Marca", wrong, 401},
+      {"USUARIOS=callers.txt\r\n", "POST", "/soap/QK_Marca", Basic("loja2:segredo"), 401},
+      {"USUARIOS=callers.txt\r\n", "POST", "/soap/QK_Marca", "Bearer abc", 401},
+      {"USUARIOS=callers.txt\r\n", "POST", "/soap/QK_Marca", good, 200},
+      {"USUARIOS=callers.txt\r\n", "GET", "/wsdl/QK_Marca", "", 401},
+      {"USUARIOS=callers.txt\r\n", "GET", "/", "", 401},
+      {"USUARIOS=callers.txt\r\nDESCRICAO_PUBLICA=SIM\r\n", "GET", "/wsdl/QK_Marca", "", 200},
+      {"USUARIOS=callers.txt\r\nDESCRICAO_PUBLICA=sim\r\n", "GET", "/soap/QK_Marca", "", 200},
+      {"USUARIOS=callers.txt\r\nDESCRICAO_PUBLICA=SIM\r\n", "POST", "/soap/QK_Marca", "", 401},
+      {"USUARIOS=" + dir_ / "callers.txt" + "\r\n", "POST", "/soap/x", good, 200},
+      // The allow-list comes before the credential.
+      {"USUARIOS=callers.txt\r\nPERMITIR=10.0.0.0/8\r\n", "POST", "/soap/QK_Marca", good, 403},
+      {"PERMITIR=127.0.0.1/32 ::1\r\n", "GET", "/", "", 200},
+      // Settings that cannot be used refuse everything.
+      {"USUARIOS=nao_existe.txt\r\n", "GET", "/", good, 500},
+      {"PERMITIR=10.0.0.300\r\n", "GET", "/", "", 500},
+      {"USUARIOS=callers.txt\r\nDESCRICAO_PUBLICA=talvez\r\n", "GET", "/", "", 500},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.servico + c.method + " " + c.path + " " + c.authorization);
+    Servico(c.servico);
+    AccessControl control = Control();
+    const AccessVerdict v = Ask(control, c.method, c.path, c.authorization);
+    EXPECT_EQ(Status(v), c.status);
+    if (c.status == 200) {
+      EXPECT_EQ(v.caller, c.authorization == good ? "loja1" : "");
+    }
+    if (c.status == 401) {
+      ASSERT_EQ(v.refusal.headers.size(), 1u);
+      EXPECT_EQ(v.refusal.headers[0].first, "WWW-Authenticate");
+      EXPECT_EQ(v.refusal.headers[0].second, "Basic realm=\"ecommerce_qk\", charset=\"UTF-8\"");
+    }
+  }
+}
+
+TEST_F(AccessControlTest, WithoutCallersBeyondLoopbackEverythingIsRefused) {
+  Servico("");
+  AccessControl control = Control(/*callers_required=*/true);
+  EXPECT_EQ(Status(Ask(control, "GET", "/")), 503);
+  Servico("USUARIOS=callers.txt\r\n");
+  EXPECT_EQ(Status(Ask(control, "POST", "/soap/QK_Marca", Basic("loja1:segredo"))), 200);
+}
+
+TEST_F(AccessControlTest, ChangesToEitherFileTakeEffectOnTheNextCall) {
+  Servico("USUARIOS=callers.txt\r\n");
+  AccessControl control = Control();
+  const std::string good = Basic("loja1:segredo");
+  EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", good)), 200);
+  // A changed password, written as `caller add` writes it.
+  CallersFile changed;
+  changed.Set("loja1", HashPassword("novo", 10));
+  ReplaceFile(dir_ / "callers.txt", changed.Format());
+  EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", good)), 401) << "the remembered check is gone";
+  EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", Basic("loja1:novo"))), 200);
+  Servico("USUARIOS=callers.txt\r\nPERMITIR=10.0.0.1\r\n");
+  EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", Basic("loja1:novo"))), 403);
+}
+
+TEST_F(AccessControlTest, RepeatedFailuresMakeTheAddressWaitButNotOthersNorKnownCallers) {
+  Servico("USUARIOS=callers.txt\r\n");
+  AccessControl control = Control();  // one free failure, then 1 s
+  const std::string good = Basic("loja1:segredo");
+  const std::string wrong = Basic("loja1:errado");
+  EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", good, "10.0.0.1")), 200);
+  EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", wrong, "10.0.0.1")), 401);
+  EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", wrong, "10.0.0.1")), 401);
+  const AccessVerdict wait = Ask(control, "POST", "/soap/x", wrong, "10.0.0.1");
+  ASSERT_EQ(wait.kind, AccessVerdict::Kind::kWait);
+  EXPECT_EQ(wait.wait, std::chrono::seconds(1));
+  EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", wrong, "10.0.0.1", /*waited=*/true)), 401);
+  EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", good, "10.0.0.1")), 200)
+      << "a caller already checked is not held back";
+  EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", wrong, "10.0.0.2")), 401);
+  EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", "", "10.0.0.1")), 401)
+      << "asking without a credential is no guess and is not held back";
+}
+
+TEST(BasicAuthorizationTest, ReadsNameAndPassword) {
+  const struct {
+    const char* header;
+    const char* name;  // null: not read
+    const char* password;
+  } cases[] = {
+      {"Basic bG9qYTE6c2VncmVkbw==", "loja1", "segredo"},
+      {"basic   bG9qYTE6c2VncmVkbw==  ", "loja1", "segredo"},
+      {"Basic bG9qYTE6YTpiOmM=", "loja1", "a:b:c"},  // the password may hold ':'
+      {"Basic bG9qYTE6", "loja1", ""},
+      {"Basic bG9qYTE=", nullptr, nullptr},  // no ':'
+      {"Basic bG9qYTE6c2VncmVkbw", nullptr, nullptr},
+      {"Basic bG9q=TE6", nullptr, nullptr},
+      {"Basic", nullptr, nullptr},
+      {"Digest username=\"x\"", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    const auto credential = ParseBasicAuthorization(c.header);
+    ASSERT_EQ(credential.has_value(), c.name != nullptr) << c.header;
+    if (!c.name) continue;
+    EXPECT_EQ(credential->name, c.name);
+    EXPECT_EQ(credential->password, c.password);
+  }
+  EXPECT_FALSE(ParseBasicAuthorization(nullptr));
+}
+
+}  // namespace
+}  // namespace qk::host

@@ -1,0 +1,119 @@
+#include "access/callers.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <stdexcept>
+
+#include "config/test_folder.h"
+
+namespace qk::host {
+namespace {
+
+// Few iterations: these tests are about the file, not the cost.
+std::string Line(const std::string& name, const std::string& password) {
+  CallersFile f;
+  f.Set(name, HashPassword(password, 10));
+  return f.Format();
+}
+
+TEST(CallersFileTest, ReadsCallersAndKeepsCommentsWhenRewritten) {
+  const std::string text =
+      "# shops\r\n\n" + Line("loja1", "um") + "  # the old one\n" + Line("loja.2@x-y_z", "dois");
+  CallersFile file = CallersFile::Parse(text, "callers");
+  EXPECT_EQ(file.Names(), (std::vector<std::string>{"loja1", "loja.2@x-y_z"}));
+  ASSERT_NE(file.Find("loja1"), nullptr);
+  EXPECT_TRUE(PasswordMatches("um", *file.Find("loja1")));
+  EXPECT_EQ(file.Find("LOJA1"), nullptr) << "names keep their case";
+
+  EXPECT_FALSE(file.Set("loja1", HashPassword("novo", 10)));
+  EXPECT_TRUE(file.Set("loja3", HashPassword("tres", 10)));
+  EXPECT_TRUE(file.Remove("loja.2@x-y_z"));
+  EXPECT_FALSE(file.Remove("ninguem"));
+  const CallersFile again = CallersFile::Parse(file.Format(), "callers");
+  EXPECT_EQ(again.Names(), (std::vector<std::string>{"loja1", "loja3"}));
+  EXPECT_TRUE(PasswordMatches("novo", *again.Find("loja1")));
+  EXPECT_EQ(file.Format().substr(0, 9), "# shops\n\n");
+  EXPECT_NE(file.Format().find("  # the old one\n"), std::string::npos);
+}
+
+TEST(CallersFileTest, RefusesMalformedLinesNamingTheLine) {
+  const std::string good = Line("loja1", "um");
+  const std::string hash = good.substr(good.find(':') + 1, good.size() - good.find(':') - 2);
+  const struct {
+    std::string line;
+    std::string said;
+  } cases[] = {
+      {"loja2 " + hash, "not a caller"},
+      {":" + hash, "not a caller"},
+      {"lo ja:" + hash, "not a caller"},
+      {"loja2:segredo", "hash of caller loja2"},
+      {"loja2:PBKDF2-HMAC-SHA256$0$00$00", "hash of caller loja2"},
+      {"loja2:" + hash.substr(0, hash.size() - 2), "hash of caller loja2"},
+      {"loja2:MD5" + hash.substr(hash.find('$')), "hash of caller loja2"},
+      {"loja1:" + hash, "listed twice"},
+  };
+  for (const auto& c : cases) {
+    try {
+      CallersFile::Parse("# x\n" + good + c.line + "\n", "callers.txt");
+      ADD_FAILURE() << "accepted " << c.line;
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("callers.txt, line 3: "), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.said), std::string::npos) << e.what();
+      EXPECT_EQ(std::string(e.what()).find("segredo"), std::string::npos) << e.what();
+    }
+  }
+}
+
+TEST(CallersFileTest, NamesThatBasicAndTheLogCanCarry) {
+  for (const char* ok : {"a", "loja-1", "Loja_1.sp@rede"}) EXPECT_TRUE(ValidCallerName(ok)) << ok;
+  for (const char* bad : {"", "a:b", "a b", "ação", "a\n", "a/b"})
+    EXPECT_FALSE(ValidCallerName(bad)) << bad;
+  EXPECT_FALSE(ValidCallerName(std::string(65, 'a')));
+}
+
+TEST(ReplaceFileTest, WritesTheWholeFileOwnerOnlyAndKeepsTheOldOneOnFailure) {
+  config::TestFolder dir;
+  dir.Write("callers", "old\n");
+  chmod((dir / "callers").c_str(), 0644);
+  ReplaceFile(dir / "callers", "new\n");
+  EXPECT_EQ(dir.Read("callers"), "new\n");
+  struct stat st;
+  ASSERT_EQ(stat((dir / "callers").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_THROW(ReplaceFile(dir / "missing/callers", "x"), std::runtime_error);
+  EXPECT_EQ(std::filesystem::directory_iterator(dir.path())->path().filename(), "callers")
+      << "no temporary file is left behind";
+}
+
+TEST(CallerTableTest, ChecksPasswordsAndRemembersOnlyGoodOnesForAWhile) {
+  CallersFile file;
+  file.Set("loja1", HashPassword("segredo", 10));
+  const CallerTable table(std::move(file));
+  const auto t0 = CallerTable::Clock::time_point() + std::chrono::hours(1);
+  EXPECT_FALSE(table.Remembered("loja1", "segredo", t0));
+  EXPECT_FALSE(table.Check("loja1", "errado", t0));
+  EXPECT_FALSE(table.Check("ninguem", "segredo", t0));
+  EXPECT_FALSE(table.Remembered("loja1", "errado", t0));
+  EXPECT_TRUE(table.Check("loja1", "segredo", t0));
+  EXPECT_TRUE(table.Remembered("loja1", "segredo", t0 + CallerTable::kRemembered / 2));
+  EXPECT_FALSE(table.Remembered("loja1", "segred", t0)) << "the whole password is the key";
+  EXPECT_FALSE(table.Remembered("loja1", "segredo", t0 + CallerTable::kRemembered));
+}
+
+TEST(CallerTableTest, NoOtherSplitOfNameAndPasswordIsRemembered) {
+  using namespace std::string_literals;
+  CallersFile file;
+  file.Set("loja1", HashPassword("se\0gredo"s, 10));
+  const CallerTable table(std::move(file));
+  const auto t0 = CallerTable::Clock::time_point() + std::chrono::hours(1);
+  ASSERT_TRUE(table.Check("loja1", "se\0gredo"s, t0));
+  for (const auto& [name, password] :
+       {std::pair{"loja1\0se"s, "gredo"s}, std::pair{"loja"s, "1\0se\0gredo"s},
+        std::pair{"loja1se"s, "\0gredo"s}}) {
+    EXPECT_FALSE(table.Remembered(name, password, t0)) << name;
+  }
+}
+
+}  // namespace
+}  // namespace qk::host
