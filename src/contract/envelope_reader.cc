@@ -47,6 +47,41 @@ bool is_nil(pugi::xml_node n) {
   return false;
 }
 
+// The element whose `id` is `id`, anywhere in the Body; null when none is.
+pugi::xml_node element_with_id(pugi::xml_node body, std::string_view id) {
+  return body.find_node([id](pugi::xml_node n) {
+    if (n.type() != pugi::node_element) return false;
+    const pugi::xml_attribute a = n.attribute("id");
+    return a && trim(a.value()) == id;
+  });
+}
+
+// The element holding the value of parameter `p`, sent as `n`: `n` itself,
+// or, when it is a SOAP-encoded multi-reference accessor (href="#id", as
+// Apache Axis sends every scalar by default), the element of the Body with
+// that id, followed through further references. A reference to nothing, or
+// references that come back to themselves, are a fault naming the
+// parameter, never an absent value.
+pugi::xml_node referenced_value(pugi::xml_node n, pugi::xml_node body, const Param& p) {
+  // Clients refer once; more than 64 references in a row are taken for a
+  // loop (every loop reaches that count).
+  size_t hops = 0;
+  for (pugi::xml_attribute href = n.attribute("href"); href; href = n.attribute("href")) {
+    const std::string_view ref = trim(href.value());
+    if (ref.size() < 2 || ref.front() != '#')
+      throw SoapFault("Parameter " + std::string(p.name) + " refers to '" + std::string(ref) +
+                      "', which is no element of the request");
+    const pugi::xml_node target = element_with_id(body, ref.substr(1));
+    if (!target)
+      throw SoapFault("Parameter " + std::string(p.name) + " refers to '" + std::string(ref) +
+                      "', which no element of the request carries");
+    if (++hops > 64 || target == n)
+      throw SoapFault("The references of parameter " + std::string(p.name) + " form a loop");
+    n = target;
+  }
+  return n;
+}
+
 const char* kind_name(Kind k) {
   switch (k) {
     case Kind::Int: return "integer";
@@ -180,6 +215,7 @@ struct Envelope::Parsed {
   // is given back.
   void Clear() {
     constexpr size_t kKeptRoom = 64 * 1024;
+    body = {};
     call = {};
     operation = {};
     args.clear();
@@ -193,6 +229,7 @@ struct Envelope::Parsed {
   // in it.
   std::string text;
   pugi::xml_document doc;
+  pugi::xml_node body;
   pugi::xml_node call;
   std::string_view operation;
   Args args;
@@ -223,6 +260,7 @@ Envelope Envelope::Parse(std::string_view xml) {
   for (pugi::xml_node c = root.first_child(); c; c = c.next_sibling())
     if (c.type() == pugi::node_element && local_name(c.name()) == "Body") body = c;
   if (!body) throw SoapFault("Invalid SOAP request");
+  parsed.body = body;
   parsed.call = first_element_child(body);
   if (!parsed.call) throw SoapFault("Invalid SOAP request");
   parsed.operation = local_name(parsed.call.name());
@@ -240,6 +278,7 @@ const Args& Envelope::ReadArgs(const std::vector<Param>& params) const {
         found = c;
         break;
       }
+    if (found) found = referenced_value(found, parsed_->body, p);
     if (!found || is_nil(found))
       args.push_back(zero_value(p));
     else

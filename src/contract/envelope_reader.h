@@ -2,7 +2,9 @@
 //
 // Names are compared by local name (prefixes ignored); parameters are matched
 // without regard to case, in any order; absent parameters (and xsi:nil ones)
-// keep their zero value; children naming no parameter are ignored. Text that
+// keep their zero value; children naming no parameter are ignored. A
+// parameter sent as a SOAP-encoded multi-reference (href="#id") takes the
+// value of the Body's element with that id. Text that
 // does not convert to the parameter's type is a SoapFault, and so are text
 // that is not valid UTF-8, a double that is not finite (NaN, INF) and a date
 // outside the years 1-9999: such values could be stored but never read back.

@@ -251,6 +251,81 @@ TEST(EnvelopeReader, AcceptsTheEncodingStyleAnywhereAndAnyPrefixes) {
   }
 }
 
+// Apache Axis sends each scalar as a multi-reference: an href in the call
+// element and the value beside it in the Body.
+std::string MultiRefCall(std::string_view params, std::string_view refs) {
+  return std::string("<soapenv:Envelope xmlns:soapenv=\"") + kSoapNs +
+         "\" xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\""
+         " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\"><soapenv:Body>"
+         "<ns1:PesquisarPaginacao soapenv:encodingStyle=\"" + kEncoding +
+         "\" xmlns:ns1=\"urn:uQKProdutoIntf-QK_Produto\">" + std::string(params) +
+         "</ns1:PesquisarPaginacao>" + std::string(refs) + "</soapenv:Body></soapenv:Envelope>";
+}
+
+std::string MultiRef(std::string_view id, std::string_view type, std::string_view value) {
+  return "<multiRef xmlns:soapenc=\"" + std::string(kEncoding) + "\" id=\"" + std::string(id) +
+         "\" soapenc:root=\"0\" soapenv:encodingStyle=\"" + kEncoding + "\" xsi:type=\"" +
+         std::string(type) + "\">" + std::string(value) + "</multiRef>";
+}
+
+TEST(EnvelopeReader, MultiReferenceParametersTakeTheReferencedValue) {
+  const auto env = Envelope::Parse(MultiRefCall(
+      "<Codigo_Produto href=\"#id0\"/><Preco href=\"#id1\"/><Ativo href=\"#id2\"/>"
+      "<Data href=\"#id3\"/><tipo_pessoa href=\"#id4\"/><Nome xsi:type=\"xsd:string\">Pa"
+      "</Nome><Vazio href=\"#id5\"/><Encadeado href=\"#id6\"/>",
+      MultiRef("id0", "xsd:int", "17") + MultiRef("id1", "xsd:double", "2.5") +
+          MultiRef("id2", "xsd:boolean", "true") +
+          MultiRef("id3", "xsd:dateTime", "2024-02-29T10:20:30") +
+          MultiRef("id4", "ns2:ENumTipoPessoa", "PessoaJuridica") +
+          "<multiRef id=\"id5\" xsi:nil=\"true\"/>" +
+          "<multiRef id=\"id6\" href=\"#id0\"/>"));
+  const Args args = env.ReadArgs({{"Codigo_Produto", Kind::Int},
+                                  {"Preco", Kind::Double},
+                                  {"Ativo", Kind::Boolean},
+                                  {"Data", Kind::DateTime},
+                                  EnumParam("tipo_pessoa"),
+                                  {"Nome", Kind::String},
+                                  {"Vazio", Kind::Int},
+                                  {"Encadeado", Kind::Int}});
+  ASSERT_EQ(args.size(), 8u);
+  EXPECT_EQ(args[0], Scalar(int32_t{17}));
+  EXPECT_EQ(args[1], Scalar(2.5));
+  EXPECT_EQ(args[2], Scalar(true));
+  EXPECT_EQ(args[3], Scalar(Local(2024, 2, 29, 10, 20, 30)));
+  EXPECT_EQ(args[4], Scalar(EnumOrdinal{2}));
+  EXPECT_EQ(args[5], Scalar(std::string("Pa")));
+  EXPECT_EQ(args[6], Scalar(int32_t{0}));
+  EXPECT_EQ(args[7], Scalar(int32_t{17}));
+}
+
+TEST(EnvelopeReader, BrokenMultiReferencesAreFaultsNamingTheParameter) {
+  const struct {
+    std::string params, refs, fault;
+  } cases[] = {
+      {"<Codigo_Produto href=\"#id9\"/>", MultiRef("id0", "xsd:int", "1"),
+       "Parameter Codigo_Produto refers to '#id9', which no element of the request carries"},
+      {"<Codigo_Produto href=\"id0\"/>", MultiRef("id0", "xsd:int", "1"),
+       "Parameter Codigo_Produto refers to 'id0', which is no element of the request"},
+      {"<Codigo_Produto href=\"#a\"/>", "<multiRef id=\"a\" href=\"#a\"/>",
+       "The references of parameter Codigo_Produto form a loop"},
+      {"<Codigo_Produto href=\"#a\"/>",
+       "<multiRef id=\"a\" href=\"#b\"/><multiRef id=\"b\" href=\"#a\"/>",
+       "The references of parameter Codigo_Produto form a loop"},
+      {"<Codigo_Produto href=\"#id0\"/>", MultiRef("id0", "xsd:int", "x1"),
+       "'x1' is not a valid integer value for parameter Codigo_Produto"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.params + c.refs);
+    const auto env = Envelope::Parse(MultiRefCall(c.params, c.refs));
+    try {
+      env.ReadArgs({{"Codigo_Produto", Kind::Int}});
+      ADD_FAILURE() << "no fault";
+    } catch (const SoapFault& f) {
+      EXPECT_EQ(std::string(f.what()), c.fault);
+    }
+  }
+}
+
 // The parser's pages are kept per thread between documents: documents of
 // every size, parsed on several threads and freed on others, each read what
 // it was given.
