@@ -3,6 +3,7 @@
 #include <openssl/evp.h>
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -152,17 +153,27 @@ AccessVerdict AccessControl::Check(const AccessRequest& request) {
   AccessVerdict allow;
   allow.caller = credential->name;
   if (callers->Remembered(credential->name, credential->password, now)) return allow;
+  // Counted before the check, so that parallel guesses wait as sequential
+  // ones do; a request that waited was counted when it was told to wait.
   if (peer && !request.waited) {
-    const auto wait = throttle_.Delay(*peer, now);
-    if (wait.count() > 0) {
+    const FailureThrottle::Turn turn = throttle_.Attempt(*peer, now);
+    if (turn.refused) {
+      AccessVerdict v = Refuse(429, "Too many wrong credentials from this address; try again later.\n");
+      const auto seconds = std::chrono::ceil<std::chrono::seconds>(turn.wait).count();
+      v.refusal.headers.emplace_back("Retry-After", std::to_string(std::max<int64_t>(1, seconds)));
+      return v;
+    }
+    if (turn.wait.count() > 0) {
       AccessVerdict v;
       v.kind = AccessVerdict::Kind::kWait;
-      v.wait = wait;
+      v.wait = turn.wait;
       return v;
     }
   }
-  if (callers->Check(credential->name, credential->password, now)) return allow;
-  if (peer) throttle_.Failed(*peer, std::chrono::steady_clock::now());
+  if (callers->Check(credential->name, credential->password, now)) {
+    if (peer) throttle_.Succeeded(*peer);
+    return allow;
+  }
   return Refuse(401, "Wrong caller name or password.\n");
 }
 

@@ -39,12 +39,12 @@ class AccessControlTest : public ::testing::Test {
   void Servico(const std::string& lines) {
     dir_.Write("Arquivo_Dados_Banco.ini", "[BANCO]\r\nSERVIDOR=x\r\n[SERVICO]\r\n" + lines);
   }
-  AccessControl Control(bool callers_required = false) {
+  AccessControl Control(bool callers_required = false, int free_failures = 5) {
     AccessControl::Options o;
     o.exe_dir = dir_.path();
     o.realm = "ecommerce_qk";
     o.callers_required = callers_required;
-    o.throttle.free_failures = 1;
+    o.throttle.free_failures = free_failures;
     o.throttle.first_delay = std::chrono::seconds(1);
     return AccessControl(o);
   }
@@ -141,11 +141,10 @@ TEST_F(AccessControlTest, ChangesToEitherFileTakeEffectOnTheNextCall) {
 
 TEST_F(AccessControlTest, RepeatedFailuresMakeTheAddressWaitButNotOthersNorKnownCallers) {
   Servico("USUARIOS=callers.txt\r\n");
-  AccessControl control = Control();  // one free failure, then 1 s
+  AccessControl control = Control(false, /*free_failures=*/1);  // then 1 s
   const std::string good = Basic("loja1:segredo");
   const std::string wrong = Basic("loja1:errado");
   EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", good, "10.0.0.1")), 200);
-  EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", wrong, "10.0.0.1")), 401);
   EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", wrong, "10.0.0.1")), 401);
   const AccessVerdict wait = Ask(control, "POST", "/soap/x", wrong, "10.0.0.1");
   ASSERT_EQ(wait.kind, AccessVerdict::Kind::kWait);

@@ -142,7 +142,8 @@ std::string Metrics::Write(const db::SessionPool* pool) const {
   }
   Header(out, "qk_requests_refused_total", "counter",
          "Requests refused before reaching a route, by status code (401: no or wrong "
-         "credentials, 403: address not allowed, 413: body too large, 500: access settings "
+         "credentials, 403: address not allowed, 413: body too large, 429: too many wrong "
+         "credentials at once from one address, 500: access settings "
          "unreadable, 503: no callers).");
   for (size_t i = 0; i < std::size(refused_); ++i) {
     out += "qk_requests_refused_total{status=\"";

@@ -88,7 +88,7 @@ class Metrics {
   // The routes serve has, then any other met.
   std::vector<std::pair<std::string, Histogram>> latency_;
   // Refusals by status code, in the order of kRefusals (the last: another).
-  static constexpr int kRefusals[] = {401, 403, 413, 500, 503};
+  static constexpr int kRefusals[] = {401, 403, 413, 429, 500, 503};
   std::atomic<uint64_t> refused_[std::size(kRefusals) + 1] = {};
 };
 

@@ -94,6 +94,7 @@ TEST(MetricsTest, CountsRefusalsByStatus) {
                       "qk_requests_refused_total{status=\"401\"} 2\n"
                       "qk_requests_refused_total{status=\"403\"} 0\n"
                       "qk_requests_refused_total{status=\"413\"} 1\n"
+                      "qk_requests_refused_total{status=\"429\"} 0\n"
                       "qk_requests_refused_total{status=\"500\"} 0\n"
                       "qk_requests_refused_total{status=\"503\"} 1\n"
                       "qk_requests_refused_total{status=\"other\"} 1\n"),

@@ -67,6 +67,8 @@ inline const char* ReasonPhrase(int status) {
       return "Forbidden";
     case 404: return "Not Found";
     case 413: return "Content Too Large";
+    case 429:
+      return "Too Many Requests";
     case 500: return "Internal Server Error";
     case 503:
       return "Service Unavailable";
