@@ -127,10 +127,13 @@ class DocumentWsdlWriter {
     // JAX-WS would make each answer's members separate out-parameters of a
     // void method, whose unqualified "return" its runtime then fails to
     // find; this embedded customization makes wsimport's methods return the
-    // answer's class. Other clients skip the element.
-    out_ +=
-        "  <jaxws:bindings xmlns:jaxws=\"http://java.sun.com/xml/ns/jaxws\">"
-        "<jaxws:enableWrapperStyle>false</jaxws:enableWrapperStyle></jaxws:bindings>\n";
+    // answer's class. It also names the Java package ("qk.marca" for
+    // QK_Marca), which wsimport cannot derive from the answer's schema
+    // without a namespace; its -p option still wins. Other clients skip the
+    // element.
+    out_ += "  <jaxws:bindings xmlns:jaxws=\"http://java.sun.com/xml/ns/jaxws\"><jaxws:package name=\"" +
+            JavaPackage() +
+            "\"/><jaxws:enableWrapperStyle>false</jaxws:enableWrapperStyle></jaxws:bindings>\n";
     out_ += "  <wsdl:types>\n";
     types_.AppendSchemas(out_, true);
     WriteReturnSchema();
@@ -243,8 +246,20 @@ class DocumentWsdlWriter {
   }
 
   // The answer's "return" and the merged types, in no namespace.
+  // "qk." and the port type's name in lower case, without its "QK_".
+  std::string JavaPackage() const {
+    std::string name = pt_.name;
+    if (name.size() > 3 && (name.compare(0, 3, "QK_") == 0)) name.erase(0, 3);
+    for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+    return "qk." + name;
+  }
+
   void WriteReturnSchema() {
-    out_ += "    <xs:schema>\n";
+    // The schema without a namespace gets its Java package here (the same as
+    // the port's): wsimport derives the others from their namespaces.
+    out_ += "    <xs:schema xmlns:jaxb=\"http://java.sun.com/xml/ns/jaxb\" jaxb:version=\"2.1\">\n";
+    out_ += "      <xs:annotation><xs:appinfo><jaxb:schemaBindings><jaxb:package name=\"" +
+            JavaPackage() + "\"/></jaxb:schemaBindings></xs:appinfo></xs:annotation>\n";
     for (const std::string& ns : imports_) out_ += "      <xs:import namespace=\"" + ns + "\"/>\n";
     if (!return_type_.empty())
       out_ += "      <xs:element name=\"return\" type=\"" + return_type_ + "\"/>\n";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <optional>
 #include <pugixml.hpp>
 #include <stdexcept>
@@ -211,6 +212,16 @@ TEST(DocumentWsdlTest, EveryPortTypeHasItsDocument) {
     SCOPED_TRACE(pt->name);
     const DocumentWsdl wsdl(*pt);
     EXPECT_TRUE(wsdl.Find("//xs:element[@name='return']"));
+    // wsimport cannot derive a Java package from the answer's schema, which
+    // has no namespace: the description names one, for the port and for
+    // that schema.
+    std::string package = std::string("qk.") + (pt->name + 3);
+    for (char& c : package) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    EXPECT_TRUE(wsdl.Find("/wsdl:definitions/*[local-name()='bindings']/*[local-name()='package'][@name='" +
+                          package + "']"));
+    EXPECT_TRUE(wsdl.Find("//xs:schema[not(@targetNamespace)]/xs:annotation/xs:appinfo/"
+                          "*[local-name()='schemaBindings']/*[local-name()='package'][@name='" +
+                          package + "']"));
     for (const Operation& op : pt->operations)
       EXPECT_TRUE(wsdl.Find(std::string("//xs:element[@name='") + op.name + "']/xs:complexType"))
           << op.name;
