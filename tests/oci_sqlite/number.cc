@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "db/sqlite/decimal.h"
+
 namespace oci_sqlite {
 namespace {
 
@@ -60,7 +62,7 @@ Decimal Join(const Digits& x) {
 
 Decimal DecimalOf(const Cell& cell) {
   if (cell.type == SQLITE_INTEGER) return std::to_string(cell.integer);
-  const double v = cell.real;
+  const double v = qk::db::sqlite::AsDecimal15(cell.real);  // as Oracle's decimal arithmetic gives it
   char buf[40];
   for (int precision = 15; precision <= 17; ++precision) {
     std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);

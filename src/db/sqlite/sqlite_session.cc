@@ -16,6 +16,7 @@
 
 #include "base/path_watch.h"
 #include "db/ora_error.h"
+#include "db/sqlite/decimal.h"
 #include "db/sqlite/errors.h"
 #include "db/sqlite/oracle_functions.h"
 #include "db/sqlite/server_extensions.h"
@@ -209,7 +210,7 @@ void ReadColumn(sqlite3_stmt* st, int col, Value& out) {
       out = static_cast<int64_t>(sqlite3_column_int64(st, col));
       return;
     case SQLITE_FLOAT:
-      out = sqlite3_column_double(st, col);
+      out = AsDecimal15(sqlite3_column_double(st, col));
       return;
     case SQLITE_NULL:
       out = Value{};

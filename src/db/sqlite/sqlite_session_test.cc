@@ -128,6 +128,16 @@ TEST_F(SqliteSessionTest, BindsFollowOracle) {
 // A query handed back is reused as a new one: no SQL, no binds (a bind left
 // from before would be sent where the new statement expects NULL), no result.
 // One of another session or of an earlier connect is not kept.
+TEST_F(SqliteSessionTest, NumberArithmeticReadsAsOracleComputesIt) {
+  // The stock quantity's form: binary floating point gives 62.99999999999999.
+  auto q = session_->CreateQuery();
+  q->Add("SELECT (100 - 4 - 6) * (TO_NUMBER(NVL(:PCT, 0)) / 100) QT, 3.3 - 1.1 - 1.2 D FROM DUAL");
+  q->SetString("PCT", "70");
+  q->Open();
+  EXPECT_EQ(q->AsFloat("QT"), 63);
+  EXPECT_EQ(q->AsFloat("D"), 1);
+}
+
 TEST_F(SqliteSessionTest, RecycledQueryServesAsANewOne) {
   Run(*session_, "INSERT INTO T (A, B) VALUES (1, 'x')");
   auto q = session_->CreateQuery();

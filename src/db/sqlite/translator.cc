@@ -568,6 +568,27 @@ void PushRowWindow(Nodes& numbered, const std::vector<Nodes>& conds, const std::
   target.children.insert(target.children.end(), window.begin(), window.end());
 }
 
+// Oracle sorts NULLs as the largest values: last when ascending, first when
+// descending; SQLite as the smallest. Each sort key of `order` ("ORDER BY
+// …") that does not say where its NULLs go is told Oracle's place.
+void OrderNullsAsOracle(Nodes& order) {
+  Nodes out(order.begin(), order.begin() + 2);
+  std::vector<Nodes> keys = SplitAt(order, 2, order.size(), ",");
+  for (size_t k = 0; k < keys.size(); ++k) {
+    Nodes& key = keys[k];
+    if (k) out.push_back(MakeSymbol(","));
+    bool placed = false;
+    for (const Node& n : key) placed = placed || n.is_word("NULLS");
+    const bool descending = !key.empty() && key.back().is_word("DESC");
+    out.insert(out.end(), key.begin(), key.end());
+    if (!placed) {
+      out.push_back(MakeWord("NULLS"));
+      out.push_back(MakeWord(descending ? "FIRST" : "LAST"));
+    }
+  }
+  order = std::move(out);
+}
+
 Nodes RewriteBlock(Nodes b) {
   if (b.empty() || !b[0].is_word("SELECT")) Unsupported("a query block that is not a SELECT");
   const Clauses c = FindClauses(b);
@@ -717,6 +738,7 @@ Nodes RewriteBlock(Nodes b) {
     if (start == kNone) continue;
     Nodes clause = Slice(b, start, c.EndOf(start));
     RewriteExpr(clause);
+    if (start == c.order) OrderNullsAsOracle(clause);
     out.insert(out.end(), clause.begin(), clause.end());
   }
   // FOR UPDATE: the embedded ERP's transactions lock the whole database for

@@ -195,6 +195,25 @@ TEST_F(TranslatorTest, OuterJoinKeepsUnmatchedRows) {
   for (const Case& c : cases) EXPECT_EQ(Open(c.sql), c.rows) << c.sql;
 }
 
+TEST_F(TranslatorTest, NullsSortAsOracleSortsThem) {
+  // Largest of all: last ascending, first descending, unless the statement
+  // says otherwise; in every block of a compound query and in subqueries.
+  const struct {
+    const char* sql;
+    Rows rows;
+  } cases[] = {
+      {"SELECT ID FROM NF ORDER BY CODCLINF", {"1", "2", "3"}},
+      {"SELECT ID FROM NF ORDER BY CODCLINF ASC, ID", {"1", "2", "3"}},
+      {"SELECT ID FROM NF ORDER BY CODCLINF DESC", {"3", "2", "1"}},
+      {"SELECT ID FROM NF ORDER BY CODCLINF NULLS FIRST", {"3", "1", "2"}},
+      {"SELECT ID FROM NF ORDER BY CODCLINF DESC NULLS LAST", {"2", "1", "3"}},
+      {"SELECT ID FROM (SELECT ID, CODCLINF FROM NF ORDER BY CODCLINF) WHERE ROWNUM = 1", {"1"}},
+      {"SELECT CGCENT FROM CLI UNION ALL SELECT NULL FROM DUAL ORDER BY 1 DESC",
+       {"~", "~", "123.456.789-09", "12.345.678/0001-90"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Open(c.sql), c.rows) << c.sql;
+}
+
 TEST_F(TranslatorTest, OracleFunctions) {
   const std::string cep =
       "TO_NUMBER(NVL(REPLACE(TRIM(TRANSLATE(UPPER(TRIM(:V)), "
