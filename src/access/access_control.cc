@@ -51,6 +51,12 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
 }  // namespace
 
 AccessSettings ParseAccessSettings(std::string_view ini_text, const std::string& exe_dir) {
+  // A cut list or path would mean something else (10.0.0.15 cut to 10.0.0.1).
+  for (const char* key : {"USUARIOS", "PERMITIR", "DESCRICAO_PUBLICA"})
+    if (config::ProfileValueTooLong(ini_text, "SERVICO", key))
+      throw std::invalid_argument(std::string("[SERVICO] ") + key + " is longer than the " +
+                                  std::to_string(config::kProfileValueMax) +
+                                  " characters the start-up file's reader keeps");
   AccessSettings s;
   const std::string callers = config::ReadProfileString(ini_text, "SERVICO", "USUARIOS", "");
   if (!callers.empty())

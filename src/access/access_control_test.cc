@@ -68,6 +68,13 @@ class AccessControlTest : public ::testing::Test {
   config::TestFolder dir_;
 };
 
+// 250 addresses, 2,750 characters: 127.0.0.1 stands past the cut.
+std::string LongAddressList() {
+  std::string list;
+  for (int i = 0; i < 250; ++i) list += "10.0.0." + std::to_string(i) + ", ";
+  return list + "127.0.0.1";
+}
+
 TEST_F(AccessControlTest, RoutesNeedACallerAsTheSettingsSay) {
   const std::string good = Basic("loja1:segredo");
   const std::string wrong = Basic("loja1:errado");
@@ -98,6 +105,8 @@ TEST_F(AccessControlTest, RoutesNeedACallerAsTheSettingsSay) {
       {"USUARIOS=nao_existe.txt\r\n", "GET", "/", good, 500},
       {"PERMITIR=10.0.0.300\r\n", "GET", "/", "", 500},
       {"USUARIOS=callers.txt\r\nDESCRICAO_PUBLICA=talvez\r\n", "GET", "/", "", 500},
+      // A list too long to be read whole would be read as another list.
+      {"PERMITIR=" + LongAddressList() + "\r\n", "GET", "/", "", 500},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.servico + c.method + " " + c.path + " " + c.authorization);

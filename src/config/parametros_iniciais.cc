@@ -7,6 +7,7 @@
 
 #include "config/arquivo_ini.h"
 #include "config/call_files.h"
+#include "config/profile.h"
 #include "status/exceptions.h"
 
 namespace qk {
@@ -72,6 +73,10 @@ void TParametrosIniciais::Carregar() {
                              {FSenha.Tag, &FSenha},
                              {FTimeout.Tag, &FTimeout}};
     const TListaCampos servico{{FSpool.Tag, &FSpool}};
+    // A cut folder would be another folder.
+    if (config::ProfileValueTooLong(*texto, FSpool.Sessao, FSpool.Nome))
+      throw Exception("Valor longo demais em [SERVICO] SPOOL: mais de " +
+                      std::to_string(config::kProfileValueMax) + " caracteres.");
     TArquivoIni::LerListaDoTexto(banco, *texto);
     TArquivoIni::LerListaDoTexto(servico, *texto);
     const std::lock_guard<std::mutex> lock(ultima.mutex);

@@ -107,6 +107,10 @@ TEST(TParametrosIniciais, SpoolFolderFromServicoOrBesideTheExecutable) {
     p.Carregar();
     EXPECT_EQ(p.PastaSpool(), c.expected) << c.servico;
   }
+  // A folder too long to be read whole is no folder to write into.
+  dir.Write(kArquivoDadosBanco, "[BANCO]\nSERVIDOR=x\n[SERVICO]\nSPOOL=/" + std::string(2100, 'd'));
+  TParametrosIniciais p(dir.path());
+  EXPECT_THROW(p.Carregar(), Exception);
 }
 
 TCampoInicializavel Campo(const char* sessao, const char* nome, int32_t tag, const char* valor = "") {

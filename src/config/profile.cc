@@ -65,10 +65,9 @@ size_t FindSection(const std::vector<Line>& lines, std::string_view section) {
   return std::string_view::npos;
 }
 
-}  // namespace
-
-std::string ReadProfileString(std::string_view text, std::string_view section,
-                              std::string_view key, std::string_view def) {
+// The whole value of `key` in `section` (a view into `text`), or `def`.
+std::string_view FindValue(std::string_view text, std::string_view section, std::string_view key,
+                           std::string_view def) {
   const std::vector<Line> lines = SplitLines(text);
   const size_t start = FindSection(lines, Trim(section));
   std::string_view found = def;
@@ -83,7 +82,18 @@ std::string ReadProfileString(std::string_view text, std::string_view section,
       }
     }
   }
-  return std::string(found.substr(0, kProfileValueMax));
+  return found;
+}
+
+}  // namespace
+
+std::string ReadProfileString(std::string_view text, std::string_view section,
+                              std::string_view key, std::string_view def) {
+  return std::string(FindValue(text, section, key, def).substr(0, kProfileValueMax));
+}
+
+bool ProfileValueTooLong(std::string_view text, std::string_view section, std::string_view key) {
+  return FindValue(text, section, key, "").size() > kProfileValueMax;
 }
 
 std::string WriteProfileString(std::string_view text, std::string_view section,

@@ -20,6 +20,11 @@ inline constexpr size_t kProfileValueMax = 2047;
 std::string ReadProfileString(std::string_view text, std::string_view section,
                               std::string_view key, std::string_view def);
 
+// True when the value of `key` in `section` is longer than the reader keeps:
+// for settings whose meaning a cut would change (an address list, a folder),
+// which then fail closed instead of being read cut.
+bool ProfileValueTooLong(std::string_view text, std::string_view section, std::string_view key);
+
 // `text` with `key` in `section` set to `value`: the first matching key line
 // is rewritten, else the key is appended to the section, else the section is
 // appended. Lines are written with CR LF.

@@ -45,6 +45,10 @@ TEST(ProfileReader, CutsValuesTo2047Characters) {
   EXPECT_EQ(ReadProfileString("[S]\nK=" + longer + "\n", "S", "K", ""), std::string(2047, 'v'));
   const std::string exact(2047, 'w');
   EXPECT_EQ(ReadProfileString("[S]\nK=\"" + exact + "\"\n", "S", "K", ""), exact);
+  // Settings a cut would change ask first.
+  EXPECT_TRUE(ProfileValueTooLong("[S]\nK=" + longer + "\n", "S", "K"));
+  EXPECT_FALSE(ProfileValueTooLong("[S]\nK=\"" + exact + "\"\n", "s", "k"));
+  EXPECT_FALSE(ProfileValueTooLong("[S]\nK=" + longer + "\n", "S", "OTHER"));
 }
 
 TEST(ProfileWriter, RewritesAddsAndKeepsTheRest) {
