@@ -1,10 +1,10 @@
 #include "contract/xml_page_cache.h"
 
-#include <malloc.h>
-
 #include <cstddef>
 #include <cstdlib>
 #include <pugixml.hpp>
+
+#include "platform/memory.h"
 
 namespace qk {
 namespace {
@@ -31,7 +31,7 @@ struct PageCache {
 thread_local PageCache cache;
 
 void* Allocate(size_t size) {
-  if (size >= kSmallestPage && cache.page && malloc_usable_size(cache.page) >= size) {
+  if (size >= kSmallestPage && cache.page && platform::UsableSize(cache.page) >= size) {
     void* page = cache.page;
     cache.page = nullptr;
     return page;
@@ -41,7 +41,7 @@ void* Allocate(size_t size) {
 
 void Deallocate(void* block) {
   if (block && !cache.page && !cache.closed) {
-    const size_t size = malloc_usable_size(block);
+    const size_t size = platform::UsableSize(block);
     if (size >= kSmallestPage && size <= kLargestPage) {
       cache.page = block;
       return;
