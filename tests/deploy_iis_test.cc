@@ -7,7 +7,6 @@
 // example start-up file reads as the service reads it; package.sh zips
 // exactly the four files an administrator needs.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -459,7 +458,7 @@ std::set<std::string> ZipEntries(const std::string& zip) {
 }
 
 TEST(DeployIisPackage, ZipHoldsExactlyTheFilesAnAdministratorNeeds) {
-  if (access("/usr/bin/zip", X_OK) != 0 || access("/usr/bin/unzip", X_OK) != 0)
+  if (!fs::exists("/usr/bin/zip") || !fs::exists("/usr/bin/unzip"))
     GTEST_SKIP() << "zip and unzip are not installed (apt-get install zip unzip)";
   const std::set<std::string> expected = {
       "ecommerce_qk/",           "ecommerce_qk/ecommerce_qk.exe", "ecommerce_qk/web.config",
