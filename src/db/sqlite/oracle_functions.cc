@@ -83,12 +83,8 @@ bool AnyNull(int argc, sqlite3_value** argv) {
 }
 
 void Sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  sqlite3_result_text(ctx, buf, -1, SQLITE_TRANSIENT);
+  const std::string now = format_sql_datetime(local_now());
+  sqlite3_result_text(ctx, now.data(), static_cast<int>(now.size()), SQLITE_TRANSIENT);
 }
 
 template <bool kUpper>
