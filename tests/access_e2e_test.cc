@@ -113,6 +113,8 @@ CurlAnswer CurlGet(const std::string& url, const std::string& cafile,
 class AccessTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    QK_SKIP_WITHOUT_SERVE();
+    QK_SKIP_ON_WINDOWS_BUILD("serve speaks no TLS there (the web server in front does)");
     dir_ = new ServiceDir();
     std::filesystem::copy_file(orders_test::Fixture().path(), dir_->path() + "/erp.db");
     dir_->WriteFile("Arquivo_Dados_Banco.ini",
@@ -400,6 +402,7 @@ TEST_F(AccessTest, RepeatedFailuresAreSlowedWithoutHoldingOthersBack) {
 class ServeExposureTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    QK_SKIP_WITHOUT_SERVE();
     dir_.WriteIni("sqlite:erp.db", "ECOMMERCE", "x");
     MakeCertificate(dir_);
   }
