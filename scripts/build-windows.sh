@@ -188,3 +188,31 @@ done
 touch "$BUILD/DEPS_READY"
 step "dependencies ready in $DEPS"
 ((DEPS_ONLY)) && exit 0
+
+# --- The project ------------------------------------------------------------
+step "configuring $BUILD"
+logged "$BUILD/configure.log" cmake -S "$ROOT" -B "$BUILD" -G Ninja \
+  -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DQK_WINDOWS_DEPS="$DEPS" \
+  -DCMAKE_BUILD_TYPE=Release -DQK_WERROR=ON \
+  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+step "building ecommerce_qk.exe, unit_tests.exe and oci.dll"
+cmake --build "$BUILD" -j "$JOBS"
+
+EXE=$BUILD/ecommerce_qk.exe
+step "$EXE: $(stat -c %s "$EXE") bytes; DLLs it imports:"
+$TRIPLET-objdump -p "$EXE" | grep 'DLL Name' | sed 's/^[[:space:]]*/  /'
+# Only Windows' own DLLs may be needed beside the executable.
+if $TRIPLET-objdump -p "$EXE" | grep 'DLL Name' | grep -qiv \
+    -e 'KERNEL32\.dll' -e 'msvcrt\.dll' -e 'WS2_32\.dll' -e 'bcrypt\.dll' \
+    -e 'ADVAPI32\.dll' -e 'USER32\.dll' -e 'SHELL32\.dll' -e 'ole32\.dll' \
+    -e 'api-ms-win-' -e 'IPHLPAPI\.DLL' -e 'SHLWAPI\.dll' -e 'ntdll\.dll' \
+    -e 'USERENV\.dll' -e 'CRYPT32\.dll' -e 'mswsock\.dll'; then
+  echo "error: the executable needs a DLL that Windows does not ship" >&2
+  exit 1
+fi
+
+if [[ -f deploy/iis/package.sh ]]; then
+  step "packaging (deploy/iis/package.sh)"
+  bash deploy/iis/package.sh "$BUILD"
+fi
+step "done"
