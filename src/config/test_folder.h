@@ -1,9 +1,9 @@
 // A temporary folder for tests, removed with everything in it.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -11,10 +11,23 @@ namespace qk::config {
 
 class TestFolder {
  public:
+  // A new folder of a random name under the system's temporary folder,
+  // created by this call alone (create_directory fails on one that exists).
   TestFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qk_test_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device random;
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+      std::string name = "qk_test_";
+      for (int i = 0; i < 10; ++i) name += kChars[random() % (sizeof kChars - 1)];
+      const std::filesystem::path path = base / name;
+      std::error_code error;
+      if (std::filesystem::create_directory(path, error)) {
+        path_ = path.string();
+        return;
+      }
+    }
+    throw std::runtime_error("cannot make a test folder");
   }
   ~TestFolder() {
     std::error_code ignored;
