@@ -142,6 +142,11 @@ class AccessTest : public ::testing::Test {
     delete dir_;
     java_classes_.clear();
   }
+  // (A skip of the suite's set-up still runs its tests.)
+  void SetUp() override {
+    QK_SKIP_WITHOUT_SERVE();
+    QK_SKIP_ON_WINDOWS_BUILD("serve speaks no TLS there (the web server in front does)");
+  }
 
   static std::string cert() { return dir_->path() + "/cert.pem"; }
   static std::string local_wsdl() { return dir_->path() + "/QK_Pedido.wsdl"; }

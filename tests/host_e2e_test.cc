@@ -121,6 +121,8 @@ class ServeTest : public ::testing::Test {
     delete server_;
     server_ = nullptr;
   }
+  // (A skip of the suite's set-up still runs its tests.)
+  void SetUp() override { QK_SKIP_WITHOUT_SERVE(); }
   static ServeProcess* server_;
 };
 ServeProcess* ServeTest::server_ = nullptr;
