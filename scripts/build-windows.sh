@@ -28,7 +28,7 @@ step() { echo "== windows: $*"; }
 
 # --- Debian packages --------------------------------------------------------
 PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 tcl
-          zip dpkg-dev cmake ninja-build pkg-config ccache make)
+          zip dpkg-dev cmake ninja-build pkg-config ccache make icoutils)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -194,6 +194,7 @@ step "configuring $BUILD"
 logged "$BUILD/configure.log" cmake -S "$ROOT" -B "$BUILD" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DQK_WINDOWS_DEPS="$DEPS" \
   -DCMAKE_BUILD_TYPE=Release -DQK_WERROR=ON \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
 step "building ecommerce_qk.exe, unit_tests.exe and oci.dll"
 cmake --build "$BUILD" -j "$JOBS"
@@ -210,6 +211,15 @@ if $TRIPLET-objdump -p "$EXE" | grep 'DLL Name' | grep -qiv \
   echo "error: the executable needs a DLL that Windows does not ship" >&2
   exit 1
 fi
+
+# The version information as Windows shows it (the InternalName and
+# FileVersion are what the service names itself to the database).
+version_info=$(wrestool -x --raw --type=16 "$EXE" | strings -el | paste -sd'|')
+step "version information: $version_info"
+for want in "InternalName|ecommerce_qk" "OriginalFilename|ecommerce_qk.exe" \
+            "FileVersion|$(sed -n 's/^project(ecommerce_qk VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)|"; do
+  [[ "|$version_info|" == *"|$want"* ]] || { echo "error: no $want in the version information" >&2; exit 1; }
+done
 
 if [[ -f deploy/iis/package.sh ]]; then
   step "packaging (deploy/iis/package.sh)"
