@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "platform/memory.h"
+#include "platform/thread_exit.h"
 
 namespace qk {
 namespace {
@@ -15,7 +16,7 @@ constexpr size_t kSmallestPage = 32 * 1024;
 constexpr size_t kLargestPage = 64 * 1024;
 
 struct PageCache {
-  PageCache() = default;
+  PageCache() { platform::ThreadLocalsOrdered(); }
   PageCache(const PageCache&) = delete;
   PageCache& operator=(const PageCache&) = delete;
   ~PageCache() {
