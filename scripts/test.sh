@@ -3,7 +3,8 @@
 # the unit suites under AddressSanitizer and UndefinedBehaviorSanitizer, then
 # every suite (unit and end-to-end) on the release build through CTest.
 # The libFuzzer targets run for a minute each in between (skipped without
-# clang, and with QK_SKIP_FUZZ=1 or QK_SKIP_SANITIZERS=1).
+# clang, and with QK_SKIP_FUZZ=1 or QK_SKIP_SANITIZERS=1). Last, the Windows
+# cross-build and its unit tests under Wine (skipped with QK_SKIP_WINDOWS=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
@@ -35,3 +36,13 @@ echo "== every suite"
 ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS"
 echo "== end-to-end suites on both database paths (sqlite: and Oracle over tests/oci_sqlite)"
 bash tests/compare_answers.sh "$BUILD/tests/answers"
+
+if [[ "${QK_SKIP_WINDOWS:-0}" != 1 ]]; then
+  echo "== Windows: cross-build (scripts/build-windows.sh), unit tests under Wine"
+  windows_start=$SECONDS
+  # The Wine server kept for the tests ends with this script.
+  trap 'bash scripts/wine.sh --stop' EXIT
+  bash scripts/build-windows.sh
+  ctest --test-dir build-windows --output-on-failure
+  echo "== Windows step: $((SECONDS - windows_start)) s"
+fi

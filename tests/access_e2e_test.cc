@@ -113,6 +113,8 @@ CurlAnswer CurlGet(const std::string& url, const std::string& cafile,
 class AccessTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
+    QK_SKIP_WITHOUT_SERVE();
+    QK_SKIP_ON_WINDOWS_BUILD("serve speaks no TLS there (the web server in front does)");
     dir_ = new ServiceDir();
     std::filesystem::copy_file(orders_test::Fixture().path(), dir_->path() + "/erp.db");
     dir_->WriteFile("Arquivo_Dados_Banco.ini",
@@ -139,6 +141,11 @@ class AccessTest : public ::testing::Test {
     delete server_;
     delete dir_;
     java_classes_.clear();
+  }
+  // (A skip of the suite's set-up still runs its tests.)
+  void SetUp() override {
+    QK_SKIP_WITHOUT_SERVE();
+    QK_SKIP_ON_WINDOWS_BUILD("serve speaks no TLS there (the web server in front does)");
   }
 
   static std::string cert() { return dir_->path() + "/cert.pem"; }
@@ -400,6 +407,7 @@ TEST_F(AccessTest, RepeatedFailuresAreSlowedWithoutHoldingOthersBack) {
 class ServeExposureTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    QK_SKIP_WITHOUT_SERVE();
     dir_.WriteIni("sqlite:erp.db", "ECOMMERCE", "x");
     MakeCertificate(dir_);
   }

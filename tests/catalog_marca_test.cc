@@ -31,6 +31,7 @@ TEST(CatalogMarca, PesquisarThroughSoapClient) {
 }
 
 TEST(CatalogMarca, CgiAnswersTheSameBytesAsServe) {
+  QK_SKIP_WITHOUT_SERVE();
   const CatalogService service;
   service.Sql(kMarcas);
   testing::ServeProcess server(service.dir().exe());

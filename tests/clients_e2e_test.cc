@@ -346,12 +346,12 @@ TEST_P(EveryClientTest, ReadsEveryOperationAsTheRawAnswerHasIt) {
   const Client& client = GetParam();
   testing::ServiceDir dir;
   testing::CreateDemoErp(dir);
-  testing::ServeProcess server(dir.exe());
+  const std::unique_ptr<testing::HttpService> server = testing::StartHttpService(dir.exe());
   const std::vector<ClientStep> steps = Steps();
   const std::string steps_file =
       dir.WriteFile("steps.txt", testing::StepsFile(steps, dir.exe(), dir.path() + "/demo_erp.db"));
 
-  const ProcessResult run = client.run(server.url(), steps_file, dir.path());
+  const ProcessResult run = client.run(server->url(), steps_file, dir.path());
   ASSERT_EQ(run.exit_code, 0) << run.err << run.out;
   const std::vector<ClientAnswer> answers = testing::ParseClientOutput(run.out);
 

@@ -115,6 +115,7 @@ std::string ServerConfig(const testing::TempFolder& root, const Installed& insta
 class DeployApache : public ::testing::Test {
  protected:
   void SetUp() override {
+    QK_SKIP_ON_WINDOWS_BUILD("Apache's site is the Linux deployment");
     if (access(kApache, X_OK) != 0)
       GTEST_SKIP() << kApache << " is not installed (apt-get install apache2)";
     installed_ = std::make_unique<Installed>(root_);

@@ -40,6 +40,7 @@ struct Instance {
 };
 
 TEST(DeployNginx, StoppingOneInstanceMidBurstLosesNoCatalogueCall) {
+  QK_SKIP_ON_WINDOWS_BUILD("nginx in front of serve is the Linux deployment");
   if (access(kNginx, X_OK) != 0)
     GTEST_SKIP() << kNginx << " is not installed (apt-get install nginx)";
   const testing::TempFolder root("qk_nginx");

@@ -14,6 +14,7 @@ constexpr const char kSystemdAnalyze[] = "/usr/bin/systemd-analyze";
 constexpr const char kInstalledExe[] = "/opt/ecommerce_qk/ecommerce_qk";
 
 TEST(DeploySystemd, UnitVerifies) {
+  QK_SKIP_ON_WINDOWS_BUILD("the systemd unit is the Linux deployment");
   if (access(kSystemdAnalyze, X_OK) != 0)
     GTEST_SKIP() << kSystemdAnalyze << " is not installed: the unit file is not verified";
   const std::string unit =

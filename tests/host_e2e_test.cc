@@ -113,11 +113,16 @@ TEST(ContractTablesTest, ElevenPortTypesAreRegistered) {
 
 class ServeTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { server_ = new ServeProcess(); }
+  static void SetUpTestSuite() {
+    QK_SKIP_WITHOUT_SERVE();
+    server_ = new ServeProcess();
+  }
   static void TearDownTestSuite() {
     delete server_;
     server_ = nullptr;
   }
+  // (A skip of the suite's set-up still runs its tests.)
+  void SetUp() override { QK_SKIP_WITHOUT_SERVE(); }
   static ServeProcess* server_;
 };
 ServeProcess* ServeTest::server_ = nullptr;
@@ -217,6 +222,7 @@ TEST_F(ServeTest, OversizedBodyIsRefusedWith413) {
 }
 
 TEST(ServeLifecycleTest, StopsCleanlyOnSigtermAndSigint) {
+  QK_SKIP_WITHOUT_SERVE();
   for (int signal : {SIGTERM, SIGINT}) {
     ServeProcess server;
     HttpClient http(server.port());
@@ -277,8 +283,8 @@ TEST_F(CgiModeTest, SoapFaultsWithStatus200) {
 TEST(DemoErpTest, RealClientsReadAnAnswerThroughTheWsdl) {
   testing::ServiceDir dir;
   testing::CreateDemoErp(dir);
-  ServeProcess server(dir.exe());
-  const std::vector<std::string> call{server.url(), "QK_Marca", "Pesquisar", "1"};
+  const std::unique_ptr<testing::HttpService> server = testing::StartHttpService(dir.exe());
+  const std::vector<std::string> call{server->url(), "QK_Marca", "Pesquisar", "1"};
 
   const testing::ProcessResult php = testing::RunPhp("call_operation.php", call);
   EXPECT_EQ(php.out.rfind("{\"StatusRetorno\":{\"Codigo\":0,\"Mensagem\":\"OK\"},"
@@ -304,6 +310,7 @@ TEST(DemoErpTest, RealClientsReadAnAnswerThroughTheWsdl) {
 // is the one the next call reads: the pooled session on the old file is
 // dropped, not reused.
 TEST(DemoErpTest, ServeFollowsAReplacedDatabaseFile) {
+  QK_SKIP_WITHOUT_SERVE();
   testing::ServiceDir dir;
   testing::CreateDemoErp(dir);
   const std::string database = dir.path() + "/demo_erp.db";
@@ -352,6 +359,7 @@ std::vector<std::string> OpenFilesUnder(pid_t pid, const std::string& folder) {
 // file) arrives whole, and the same, through serve and CGI; serve keeps no
 // file open once it is sent, and no file is left in the temporary folder.
 TEST(DemoErpTest, ALongPageArrivesWholeThroughServeAndCgi) {
+  QK_SKIP_WITHOUT_SERVE();
   testing::ServiceDir dir;
   testing::CreateDemoErp(dir, 1500);
   const std::string spill = dir.path() + "/tmp";

@@ -53,6 +53,7 @@ void ConfirmarAoMesmoTempo(const OrdersService& service,
 }
 
 TEST(PedidosEmParalelo, DezConfirmacoesPeloServe) {
+  QK_SKIP_WITHOUT_SERVE();
   const OrdersService service;
   const testing::ServeProcess server(service.dir().exe());
   ConfirmarAoMesmoTempo(service, [&](int web) {

@@ -29,8 +29,8 @@ std::string Cabecalho(const std::string& numero, const std::string& data = "2024
 
 TEST(ValoresDoPedido, SoOQueOErpGuardaELeDeVoltaEAceito) {
   const OrdersService service;
-  const testing::ServeProcess server(service.dir().exe());
-  testing::HttpClient http(server.port());
+  const std::unique_ptr<testing::HttpService> server = testing::StartHttpService(service.dir().exe());
+  testing::HttpClient http(server->port());
   const struct {
     std::string corpo;
     std::string falha;  // a part of the fault text; "" when the call succeeds
@@ -67,8 +67,8 @@ TEST(ValoresDoPedido, TextoDoErpQueNaoEUtf8ERreparadoNaResposta) {
   const OrdersService service;
   service.Sql(
       "UPDATE QKCLIENT SET CLIENTE = 'Ana ' || CAST(X'C3' AS TEXT) || '-' WHERE CODCLI = 500");
-  const testing::ServeProcess server(service.dir().exe());
-  testing::HttpClient http(server.port());
+  const std::unique_ptr<testing::HttpService> server = testing::StartHttpService(service.dir().exe());
+  testing::HttpClient http(server->port());
   const testing::HttpAnswer a =
       http.PostSoap("/soap/QK_Cliente", "\"urn:uQKClienteIntf-QK_Cliente#Pesquisar\"",
                     testing::SoapEnvelope("Pesquisar", "urn:uQKClienteIntf-QK_Cliente",

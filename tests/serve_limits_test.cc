@@ -37,6 +37,7 @@ int HoldConnections(uint16_t port, int count, std::vector<std::unique_ptr<HttpCl
 }
 
 TEST(ServeLimitsTest, ConnectionsPerAddress) {
+  QK_SKIP_WITHOUT_SERVE();
   struct Case {
     std::vector<std::string> args;
     int opened;
@@ -119,6 +120,7 @@ int Unanswered(uint16_t port, int count, std::chrono::milliseconds load,
 // More connections ready at once than one wait of the event loop takes in:
 // none is left waiting, with one worker as with several.
 TEST(ServeLimitsTest, ManyBusyConnections) {
+  QK_SKIP_WITHOUT_SERVE();
   for (const char* threads : {"1", "2"}) {
     ServeProcess server(testing::ExecutableUnderTest(), {"--threads", threads});
     EXPECT_EQ(
@@ -128,6 +130,7 @@ TEST(ServeLimitsTest, ManyBusyConnections) {
 }
 
 TEST(ServeLimitsTest, RequestHeadSize) {
+  QK_SKIP_WITHOUT_SERVE();
   ServeProcess server;
   HttpClient http(server.port());
   const auto status = [&](size_t pad) {

@@ -31,6 +31,7 @@ struct Served {
 };
 
 TEST(ServeHealth, FollowsTheDatabaseAndNeverShowsTheCredentials) {
+  QK_SKIP_WITHOUT_SERVE();
   const Served s;
   HttpClient http(s.server->port());
   const HttpAnswer up = http.Get("/health");
@@ -73,6 +74,7 @@ TEST(ServeHealth, FollowsTheDatabaseAndNeverShowsTheCredentials) {
 }
 
 TEST(ServeHealth, OtherMethodsAndPathsKeepTheirRoutes) {
+  QK_SKIP_WITHOUT_SERVE();
   const Served s;
   HttpClient http(s.server->port());
   // POST on the monitoring paths, and the paths under the script's other
@@ -99,6 +101,7 @@ std::map<std::string, double> Samples(const std::string& text) {
 }
 
 TEST(ServeMetrics, CountersMoveByExactlyTheCallsMade) {
+  QK_SKIP_WITHOUT_SERVE();
   const Served s;
   HttpClient http(s.server->port());
   const HttpAnswer first = http.Get("/metrics");

@@ -1,12 +1,11 @@
 #include "access/access_control.h"
 
-#include <openssl/evp.h>
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <stdexcept>
 
+#include "base/ascii.h"
 #include "config/file_system.h"
 #include "config/parametros_iniciais.h"
 #include "config/profile.h"
@@ -35,16 +34,24 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
         c == '=' && i + 2 >= text.size() && (i + 1 == text.size() || text.back() == '=');
     if (!digit && !pad) return std::nullopt;
   }
-  std::string out(text.size() / 4 * 3, '\0');
-  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(text.data()),
-                                static_cast<int>(text.size()));
-  if (n < 0) return std::nullopt;
-  // EVP_DecodeBlock counts the padding as zero bytes.
-  size_t size = static_cast<size_t>(n);
-  if (text.back() == '=') --size;
-  if (text[text.size() - 2] == '=') --size;
-  out.resize(size);
+  const auto value = [](char c) -> unsigned {
+    if (c >= 'A' && c <= 'Z') return static_cast<unsigned>(c - 'A');
+    if (c >= 'a' && c <= 'z') return static_cast<unsigned>(c - 'a' + 26);
+    if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0' + 52);
+    return c == '+' ? 62u : c == '/' ? 63u : 0u;  // '=' counts as zero bits
+  };
+  std::string out;
+  out.reserve(text.size() / 4 * 3);
+  for (size_t i = 0; i < text.size(); i += 4) {
+    const unsigned bits = value(text[i]) << 18 | value(text[i + 1]) << 12 |
+                          value(text[i + 2]) << 6 | value(text[i + 3]);
+    out += static_cast<char>(bits >> 16);
+    out += static_cast<char>((bits >> 8) & 0xff);
+    out += static_cast<char>(bits & 0xff);
+  }
+  // The padding stands for no bytes.
+  if (text.back() == '=') out.pop_back();
+  if (text[text.size() - 2] == '=') out.pop_back();
   return out;
 }
 
@@ -60,7 +67,9 @@ AccessSettings ParseAccessSettings(std::string_view ini_text, const std::string&
   AccessSettings s;
   const std::string callers = config::ReadProfileString(ini_text, "SERVICO", "USUARIOS", "");
   if (!callers.empty())
-    s.callers_file = callers.front() == '/' ? callers : config::JoinPath(exe_dir, callers);
+    s.callers_file = callers.front() == '/' || std::filesystem::path(callers).is_absolute()
+                         ? callers
+                         : config::JoinPath(exe_dir, callers);
   try {
     s.allowed = AddressList::Parse(config::ReadProfileString(ini_text, "SERVICO", "PERMITIR", ""));
   } catch (const std::invalid_argument& e) {
@@ -74,7 +83,7 @@ AccessSettings ParseAccessSettings(std::string_view ini_text, const std::string&
 std::optional<BasicCredential> ParseBasicAuthorization(const char* header) {
   if (!header) return std::nullopt;
   std::string_view h(header);
-  if (h.size() < 6 || strncasecmp(h.data(), "Basic ", 6) != 0) return std::nullopt;
+  if (h.size() < 6 || !StartsWithIgnoreCase(h, "Basic ")) return std::nullopt;
   h.remove_prefix(6);
   while (!h.empty() && h.front() == ' ') h.remove_prefix(1);
   while (!h.empty() && h.back() == ' ') h.remove_suffix(1);

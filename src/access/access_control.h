@@ -13,8 +13,6 @@
 // read refuse every request (500) and say why on standard error.
 #pragma once
 
-#include <sys/socket.h>
-
 #include <chrono>
 #include <optional>
 #include <string>

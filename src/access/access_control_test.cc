@@ -1,30 +1,29 @@
 #include "access/access_control.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <openssl/evp.h>
 
 #include <thread>
 
 #include "config/test_folder.h"
+#include "platform/net.h"
+#include "platform/private_file.h"
 
 namespace qk::host {
 namespace {
 
 std::string Basic(const std::string& credential) {
-  std::string out(4 * ((credential.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(credential.data()),
-                                static_cast<int>(credential.size()));
-  return "Basic " + out.substr(0, static_cast<size_t>(n));
-}
-
-sockaddr_in V4(const char* text) {
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  inet_pton(AF_INET, text, &a.sin_addr);
-  return a;
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out = "Basic ";
+  for (size_t i = 0; i < credential.size(); i += 3) {
+    unsigned bits = 0;
+    for (size_t k = 0; k < 3; ++k)
+      bits = bits << 8 |
+             (i + k < credential.size() ? static_cast<unsigned char>(credential[i + k]) : 0u);
+    const size_t digits = std::min<size_t>(credential.size() - i, 3) + 1;
+    for (size_t k = 0; k < 4; ++k) out += k < digits ? kDigits[(bits >> (18 - 6 * k)) & 63] : '=';
+  }
+  return out;
 }
 
 // A service folder: the start-up file with a [SERVICO] section and a
@@ -51,11 +50,11 @@ class AccessControlTest : public ::testing::Test {
   static AccessVerdict Ask(AccessControl& control, const char* method, const char* path,
                            const std::string& authorization = "", const char* from = "127.0.0.1",
                            bool waited = false) {
-    const sockaddr_in peer = V4(from);
+    const platform::SocketAddress peer = *platform::SocketAddress::Numeric(from, 0);
     AccessRequest r;
     r.method = method;
     r.path = path;
-    r.peer = reinterpret_cast<const sockaddr*>(&peer);
+    r.peer = peer.get();
     r.authorization = authorization.empty() ? nullptr : authorization.c_str();
     r.waited = waited;
     return control.Check(r);
@@ -141,7 +140,7 @@ TEST_F(AccessControlTest, ChangesToEitherFileTakeEffectOnTheNextCall) {
   // A changed password, written as `caller add` writes it.
   CallersFile changed;
   changed.Set("loja1", HashPassword("novo", 10));
-  ReplaceFile(dir_ / "callers.txt", changed.Format());
+  platform::ReplacePrivateFile(dir_ / "callers.txt", changed.Format());
   EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", good)), 401) << "the remembered check is gone";
   EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", Basic("loja1:novo"))), 200);
   Servico("USUARIOS=callers.txt\r\nPERMITIR=10.0.0.1\r\n");

@@ -1,11 +1,10 @@
 #include "access/address_list.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <charconv>
 #include <cstring>
 #include <stdexcept>
+
+#include "platform/net.h"
 
 namespace qk::host {
 namespace {
@@ -33,24 +32,17 @@ bool SamePrefix(const IpAddress& a, const IpAddress& b, int bits) {
 }  // namespace
 
 std::optional<IpAddress> AddressOf(const sockaddr* peer) {
-  if (!peer) return std::nullopt;
-  if (peer->sa_family == AF_INET)
-    return MapV4(&reinterpret_cast<const sockaddr_in*>(peer)->sin_addr);
-  if (peer->sa_family == AF_INET6) {
-    IpAddress out;
-    std::memcpy(out.data(), &reinterpret_cast<const sockaddr_in6*>(peer)->sin6_addr, 16);
-    return out;
+  IpAddress out;
+  switch (platform::AddressBytes(peer, out.data())) {
+    case 4: return MapV4(out.data());
+    case 16: return out;
   }
   return std::nullopt;
 }
 
 std::string AddressText(const IpAddress& address) {
-  char text[INET6_ADDRSTRLEN] = "";
-  if (IsMappedV4(address))
-    inet_ntop(AF_INET, address.data() + 12, text, sizeof text);
-  else
-    inet_ntop(AF_INET6, address.data(), text, sizeof text);
-  return text;
+  return IsMappedV4(address) ? platform::FormatAddress(address.data() + 12, 4)
+                             : platform::FormatAddress(address.data(), 16);
 }
 
 bool IsLoopback(const IpAddress& address) {
@@ -78,14 +70,17 @@ AddressList AddressList::Parse(std::string_view text) {
     Block block;
     int width = 0;
     unsigned char raw[16];
-    if (inet_pton(AF_INET, host.c_str(), raw) == 1) {
-      block.network = MapV4(raw);
-      width = 32;
-    } else if (inet_pton(AF_INET6, host.c_str(), raw) == 1) {
-      std::memcpy(block.network.data(), raw, 16);
-      width = 128;
-    } else {
-      throw bad("an IPv4 or IPv6 address or block");
+    switch (platform::ParseAddress(host, raw)) {
+      case 4:
+        block.network = MapV4(raw);
+        width = 32;
+        break;
+      case 16:
+        std::memcpy(block.network.data(), raw, 16);
+        width = 128;
+        break;
+      default:
+        throw bad("an IPv4 or IPv6 address or block");
     }
     int prefix = width;
     if (slash != std::string::npos) {

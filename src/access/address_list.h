@@ -5,14 +5,14 @@
 // it is.
 #pragma once
 
-#include <sys/socket.h>
-
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+struct sockaddr;
 
 namespace qk::host {
 

@@ -1,11 +1,10 @@
 #include "access/address_list.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 
-#include <cstring>
 #include <stdexcept>
+
+#include "platform/net.h"
 
 namespace qk::host {
 namespace {
@@ -13,16 +12,9 @@ namespace {
 // The address as a socket peer: IPv4, IPv6, or IPv4 mapped into IPv6 (an
 // IPv4 client of an IPv6 socket).
 IpAddress Peer(const char* text) {
-  sockaddr_storage storage{};
-  auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
-  auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
-  if (inet_pton(AF_INET, text, &v4->sin_addr) == 1) {
-    v4->sin_family = AF_INET;
-  } else {
-    EXPECT_EQ(inet_pton(AF_INET6, text, &v6->sin6_addr), 1) << text;
-    v6->sin6_family = AF_INET6;
-  }
-  return *AddressOf(reinterpret_cast<const sockaddr*>(&storage));
+  const std::optional<platform::SocketAddress> peer = platform::SocketAddress::Numeric(text, 80);
+  EXPECT_TRUE(peer) << text;
+  return peer ? *AddressOf(peer->get()) : IpAddress{};
 }
 
 TEST(AddressListTest, MatchesAddressesAndBlocksOfBothFamilies) {

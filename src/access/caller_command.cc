@@ -1,56 +1,29 @@
 #include "access/caller_command.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <termios.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <stdexcept>
 
 #include "config/file_system.h"
 #include "config/parametros_iniciais.h"
 #include "access/access_control.h"
 #include "access/callers.h"
+#include "platform/file_lock.h"
+#include "platform/private_file.h"
+#include "platform/terminal.h"
 
 namespace qk::host {
 namespace {
-
-// One line from `fd`, without its line end; nullopt at the end of input.
-std::optional<std::string> ReadLine(int fd) {
-  std::string line;
-  char c;
-  for (;;) {
-    const ssize_t n = read(fd, &c, 1);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (line.empty()) return std::nullopt;
-      break;
-    }
-    if (c == '\n') break;
-    line += c;
-  }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  return line;
-}
 
 // Prompts on standard error and reads a line with echo off.
 std::optional<std::string> ReadHidden(int fd, const char* prompt) {
   std::fputs(prompt, stderr);
   std::fflush(stderr);
-  termios old;
-  const bool tty = tcgetattr(fd, &old) == 0;
-  if (tty) {
-    termios quiet = old;
-    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-    tcsetattr(fd, TCSAFLUSH, &quiet);
-  }
-  std::optional<std::string> line = ReadLine(fd);
-  if (tty) {
-    tcsetattr(fd, TCSAFLUSH, &old);
-    std::fputs("\n", stderr);
+  std::optional<std::string> line;
+  {
+    const platform::EchoOff quiet(fd);
+    line = platform::ReadInputLine(fd);
+    if (quiet.active()) std::fputs("\n", stderr);
   }
   return line;
 }
@@ -59,12 +32,12 @@ std::optional<std::string> ReadHidden(int fd, const char* prompt) {
 // the input.
 std::string ReadNewPassword(int fd, const std::string& name) {
   std::optional<std::string> password;
-  if (isatty(fd)) {
+  if (platform::IsTerminal(fd)) {
     password = ReadHidden(fd, ("Password for " + name + ": ").c_str());
     const std::optional<std::string> again = ReadHidden(fd, "The same password again: ");
     if (password && again != password) throw std::runtime_error("the passwords differ");
   } else {
-    password = ReadLine(fd);
+    password = platform::ReadInputLine(fd);
   }
   if (!password || password->empty())
     throw std::runtime_error(
@@ -88,22 +61,6 @@ std::string CallersPath(const std::string& exe_dir) {
   return settings.callers_file;
 }
 
-// Serialises writers of one callers file (a lock file beside it).
-class WriterLock {
- public:
-  explicit WriterLock(const std::string& path) {
-    fd_ = open((path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0 || flock(fd_, LOCK_EX) != 0)
-      throw std::runtime_error("cannot lock " + path + ".lock: " + std::strerror(errno));
-  }
-  ~WriterLock() { close(fd_); }
-  WriterLock(const WriterLock&) = delete;
-  WriterLock& operator=(const WriterLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
-
 CallersFile Load(const std::string& path) {
   const config::FileSystem& fs = config::FileSystem::Default();
   return fs.FileExists(path) ? CallersFile::Parse(fs.ReadFile(path), path) : CallersFile();
@@ -124,7 +81,8 @@ int RunCallerCommand(const CallerCommand& command, const std::string& exe_dir, i
     std::string password;
     if (command.action == CallerCommand::Action::kAdd)
       password = ReadNewPassword(in_fd, command.name);
-    const WriterLock lock(path);
+    // Writers of one callers file take turns (a lock file beside it).
+    const platform::FileLock lock(path + ".lock");
     CallersFile file = Load(path);
     std::string done;
     if (command.action == CallerCommand::Action::kAdd) {
@@ -136,7 +94,7 @@ int RunCallerCommand(const CallerCommand& command, const std::string& exe_dir, i
         throw std::runtime_error("there is no caller " + command.name + " in " + path);
       done = "removed";
     }
-    ReplaceFile(path, file.Format());
+    platform::ReplacePrivateFile(path, file.Format());
     std::fprintf(stderr, "%s caller %s in %s\n", done.c_str(), command.name.c_str(), path.c_str());
     return 0;
   } catch (const std::exception& e) {

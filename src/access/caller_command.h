@@ -2,8 +2,9 @@
 // start-up file beside the executable names ([SERVICO] USUARIOS=). `add`
 // adds a caller or changes its password; the password is read from standard
 // input (never from the command line), without echo when it is a terminal.
-// The file is replaced whole (see ReplaceFile), so a running `serve` sees
-// the change on its next call.
+// The file is replaced whole, readable by its owner only
+// (platform/private_file.h), so a running `serve` sees the change on its next
+// call.
 #pragma once
 
 #include <string>

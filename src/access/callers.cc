@@ -1,14 +1,6 @@
 #include "access/callers.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <openssl/hmac.h>
-#include <openssl/rand.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <charconv>
-#include <cstring>
 #include <stdexcept>
 
 namespace qk::host {
@@ -46,11 +38,16 @@ std::optional<PasswordHash> ParseHash(std::string_view text) {
 const std::string& DigestKey() {
   static const std::string key = [] {
     std::string k(32, '\0');
-    if (RAND_bytes(reinterpret_cast<unsigned char*>(k.data()), static_cast<int>(k.size())) != 1)
-      throw std::runtime_error("no random bytes for the callers' cache key");
+    RandomBytes(k.data(), k.size());
     return k;
   }();
   return key;
+}
+
+// Overwrites a text that held a password, in a way the compiler keeps.
+void Wipe(std::string& text) {
+  volatile char* p = text.data();
+  for (size_t i = 0; i < text.size(); ++i) p[i] = '\0';
 }
 
 }  // namespace
@@ -137,45 +134,6 @@ bool CallersFile::Remove(std::string_view name) {
   return false;
 }
 
-void ReplaceFile(const std::string& path, const std::string& text) {
-  const auto fail = [&path](const std::string& what) {
-    return std::runtime_error("cannot write " + path + ": " + what + ": " + std::strerror(errno));
-  };
-  std::string temp = path + ".XXXXXX";
-  const int fd = mkstemp(temp.data());  // created with mode 0600
-  if (fd < 0) throw fail("cannot create a temporary file beside it");
-  bool ok = fchmod(fd, 0600) == 0;
-  struct stat old;
-  if (ok && stat(path.c_str(), &old) == 0 && (old.st_uid != geteuid() || old.st_gid != getegid()))
-    ok = fchown(fd, old.st_uid, old.st_gid) == 0 || errno == EPERM;  // not ours to give away
-  for (size_t done = 0; ok && done < text.size();) {
-    const ssize_t n = write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    if (ok) done += static_cast<size_t>(n);
-  }
-  ok = ok && fsync(fd) == 0;
-  const int saved = errno;
-  ok = close(fd) == 0 && ok;
-  if (ok) ok = rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    const int reason = errno ? errno : saved;
-    unlink(temp.c_str());
-    errno = reason;
-    throw fail("the old file is kept");
-  }
-  // Make the rename itself durable.
-  const size_t slash = path.rfind('/');
-  const std::string dir = slash == std::string::npos ? "."
-                          : slash == 0               ? "/"
-                                                     : path.substr(0, slash);
-  const int dfd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
-}
-
 std::string CallerTable::Digest(std::string_view name, std::string_view password) const {
   // The name's length first, so that no other split of the same bytes into
   // name and password has the same digest.
@@ -183,13 +141,9 @@ std::string CallerTable::Digest(std::string_view name, std::string_view password
   message += ':';
   message += name;
   message += password;
-  unsigned char out[32];
-  unsigned int size = sizeof out;
-  const std::string& key = DigestKey();
-  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
-       reinterpret_cast<const unsigned char*>(message.data()), message.size(), out, &size);
-  OPENSSL_cleanse(message.data(), message.size());
-  return std::string(reinterpret_cast<const char*>(out), size);
+  std::string digest = HmacSha256(DigestKey(), message);
+  Wipe(message);
+  return digest;
 }
 
 bool CallerTable::Remembered(std::string_view name, std::string_view password,

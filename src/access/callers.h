@@ -55,13 +55,6 @@ class CallersFile {
   std::vector<Line> lines_;
 };
 
-// Replaces the file at `path` whole with `text`, mode 0600: written to a
-// temporary file in the same folder, flushed, then renamed over it, so a
-// reader sees the old file or the new one and a failure leaves the old one.
-// An existing file's owner and group are kept when the process may set them.
-// Throws std::runtime_error naming the file and the reason.
-void ReplaceFile(const std::string& path, const std::string& text);
-
 // A parsed callers file with its cache of recent successful checks, shared
 // by the server's threads. One table lives as long as one version of the
 // file, so a changed or removed password takes effect at once.

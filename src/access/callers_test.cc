@@ -1,11 +1,8 @@
 #include "access/callers.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <stdexcept>
-
-#include "config/test_folder.h"
 
 namespace qk::host {
 namespace {
@@ -70,20 +67,6 @@ TEST(CallersFileTest, NamesThatBasicAndTheLogCanCarry) {
   for (const char* bad : {"", "a:b", "a b", "ação", "a\n", "a/b"})
     EXPECT_FALSE(ValidCallerName(bad)) << bad;
   EXPECT_FALSE(ValidCallerName(std::string(65, 'a')));
-}
-
-TEST(ReplaceFileTest, WritesTheWholeFileOwnerOnlyAndKeepsTheOldOneOnFailure) {
-  config::TestFolder dir;
-  dir.Write("callers", "old\n");
-  chmod((dir / "callers").c_str(), 0644);
-  ReplaceFile(dir / "callers", "new\n");
-  EXPECT_EQ(dir.Read("callers"), "new\n");
-  struct stat st;
-  ASSERT_EQ(stat((dir / "callers").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
-  EXPECT_THROW(ReplaceFile(dir / "missing/callers", "x"), std::runtime_error);
-  EXPECT_EQ(std::filesystem::directory_iterator(dir.path())->path().filename(), "callers")
-      << "no temporary file is left behind";
 }
 
 TEST(CallerTableTest, ChecksPasswordsAndRemembersOnlyGoodOnesForAWhile) {

@@ -1,12 +1,11 @@
 #include "access/exposure.h"
 
-#include <netdb.h>
-#include <sys/socket.h>
-
-#include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "access/address_list.h"
+#include "platform/net.h"
+#include "serve/tls_files.h"
 
 namespace qk::host {
 namespace {
@@ -21,16 +20,11 @@ std::string Missing(const Exposure& e) {
 
 bool LoopbackOnly(const std::string& host) {
   if (host.empty()) return false;
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_PASSIVE;
-  addrinfo* found = nullptr;
-  const int rc = getaddrinfo(host.c_str(), "0", &hints, &found);
-  if (rc != 0) throw std::runtime_error("cannot resolve " + host + ": " + gai_strerror(rc));
-  std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, &freeaddrinfo);
-  for (const addrinfo* a = found; a; a = a->ai_next) {
-    const std::optional<IpAddress> address = AddressOf(a->ai_addr);
+  std::string reason;
+  const std::vector<platform::SocketAddress> found = platform::ResolveToListen(host, 0, &reason);
+  if (found.empty()) throw std::runtime_error("cannot resolve " + host + ": " + reason);
+  for (const platform::SocketAddress& a : found) {
+    const std::optional<IpAddress> address = AddressOf(a.get());
     if (!address || !IsLoopback(*address)) return false;
   }
   return true;
@@ -43,10 +37,12 @@ std::string RefusalToListen(const Exposure& e) {
                      ": it is reachable from other machines, and anyone who reaches it could "
                      "read the customers' data and send orders";
   text += e.tls ? ".\n" : ", all of it (passwords included) readable on the way.\n";
-  if (!e.tls)
+  if (!e.tls && TlsAvailable())
     text +=
         "  - TLS: give --tls-cert FILE --tls-key FILE (PEM; the README shows how to make "
         "them).\n";
+  else if (!e.tls)
+    text += "  - TLS: " + std::string(kNoTlsAdvice) + "\n";
   if (!e.callers)
     text += "  - callers: set USUARIOS=callers.txt in section [SERVICO] of " + e.ini_path +
             ", then add each shop with `ecommerce_qk caller add NAME` (it reads the password "

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "serve/tls_files.h"
+
 namespace qk::host {
 namespace {
 
@@ -33,7 +35,11 @@ TEST(ExposureTest, OnlyLoopbackOrTlsWithCallersStartsWithoutInsecure) {
     SCOPED_TRACE(refusal);
     EXPECT_EQ(refusal.empty(), c.starts);
     EXPECT_EQ(InsecureWarning(e).empty(), c.starts);
-    for (const std::string& s : c.said) EXPECT_NE(refusal.find(s), std::string::npos) << s;
+    for (std::string s : c.said) {
+      // A build without TLS advises the web server in front instead.
+      if (s.find("--tls-cert") != std::string::npos && !TlsAvailable()) s = kNoTlsAdvice;
+      EXPECT_NE(refusal.find(s), std::string::npos) << s;
+    }
     if (!c.starts) {
       // Only what is missing is advised.
       EXPECT_EQ(refusal.find("- TLS") != std::string::npos, !c.tls);

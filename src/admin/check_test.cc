@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdio.h>
 
 #include <cstdio>
 #include <string>
@@ -53,19 +52,22 @@ class CheckTest : public ::testing::Test {
     embedded_erp::Exec(db, sql.c_str());
   }
   CheckRun Check() const {
-    char *out = nullptr, *err = nullptr;
-    size_t out_size = 0, err_size = 0;
-    FILE* o = open_memstream(&out, &out_size);
-    FILE* e = open_memstream(&err, &err_size);
+    std::FILE* o = std::tmpfile();
+    std::FILE* e = std::tmpfile();
     CheckRun run;
     run.code = RunCheck(folder_.path(), o, e);
-    fclose(o);
-    fclose(e);
-    run.out.assign(out, out_size);
-    run.err.assign(err, err_size);
-    free(out);
-    free(err);
+    run.out = ReadBack(o);
+    run.err = ReadBack(e);
     return run;
+  }
+  // All a temporary file holds; it is closed.
+  static std::string ReadBack(std::FILE* file) {
+    std::string text;
+    std::rewind(file);
+    char buf[4096];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, file)) > 0;) text.append(buf, n);
+    std::fclose(file);
+    return text;
   }
   config::TestFolder folder_;
 };

@@ -1,35 +1,28 @@
 #include "app/entry.h"
 
-#include "embedded_erp/install.h"
-
 #include <sqlite3.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <CLI/CLI.hpp>
 
 #include <cstdio>
 #include <exception>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
-#include <tuple>
+#include <utility>
+#include <vector>
 
-#include "base/path_watch.h"
-#include "config/file_system.h"
-#include "config/parametros_iniciais.h"
-#include "db/session_pool.h"
+#include "admin/check.h"
+#include "app/serve_commands.h"
 #include "embedded_erp/demo_data.h"
 #include "embedded_erp/erp_actions.h"
-#include "access/access_control.h"
-#include "access/caller_command.h"
+#include "embedded_erp/install.h"
 #include "host/cgi.h"
-#include "admin/check.h"
-#include "access/exposure.h"
-#include "serve/http_server.h"
-#include "admin/monitoring.h"
 #include "host/process_info.h"
 #include "host/service.h"
-#include "serve/tls_files.h"
+#include "platform/process.h"
+#include "platform/standard_streams.h"
 
 namespace qk::host {
 namespace {
@@ -39,98 +32,15 @@ int RunCgiProcess() {
   env->exe_dir = ExecutableDir();
   env->write_items_as_read = true;
   const std::unique_ptr<Router> router = MakeServiceRouter(env);
-  return RunCgi(*router, [](const char* name) -> const char* { return getenv(name); },
-                STDIN_FILENO, STDOUT_FILENO);
-}
-
-struct ServeAccess {
-  std::string tls_cert;
-  std::string tls_key;
-  bool insecure = false;
-  // --connections-per-address, when given (0: no limit).
-  std::optional<unsigned> connections_per_address;
-};
-
-// The connections one address may hold when the administrator did not say.
-// A server reachable from other machines keeps any one of them from taking
-// every connection. On a loopback address every peer is this machine: in
-// practice the web server in front (deploy/), which carries every shop's calls
-// and limits its own clients, so a limit there would only cap the service.
-constexpr unsigned kConnectionsPerAddress = 100;
-unsigned ConnectionsPerAddress(const ServeAccess& access, bool loopback) {
-  return access.connections_per_address.value_or(loopback ? 0 : kConnectionsPerAddress);
-}
-
-// TLS, callers and the exposure check, into `options`; false (said on
-// standard error) when serve must not start.
-bool PrepareAccess(const ServeAccess& access, const std::string& exe_dir, ServeOptions& options) {
-  auto say = [](const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
+  // The values looked up stay for the call, as the environment does.
+  std::map<std::string, std::optional<std::string>> looked_up;
+  const EnvLookup lookup = [&looked_up](const char* name) -> const char* {
+    auto it = looked_up.find(name);
+    if (it == looked_up.end())
+      it = looked_up.emplace(name, platform::EnvironmentVariable(name)).first;
+    return it->second ? it->second->c_str() : nullptr;
   };
-  try {
-    if (access.tls_cert.empty() != access.tls_key.empty())
-      throw std::runtime_error("--tls-cert and --tls-key go together");
-    if (!access.tls_cert.empty()) {
-      std::string warning;
-      TlsFiles files = LoadTlsFiles(access.tls_cert, access.tls_key, &warning);
-      if (!warning.empty()) say("warning: " + warning);
-      options.tls_cert_pem = std::move(files.cert_pem);
-      options.tls_key_pem = std::move(files.key_pem);
-    }
-    Exposure exposure;
-    exposure.host = options.host;
-    exposure.loopback = LoopbackOnly(options.host);
-    exposure.tls = !options.tls_cert_pem.empty();
-    options.max_connections_per_address = ConnectionsPerAddress(access, exposure.loopback);
-    exposure.ini_path = config::JoinPath(exe_dir, kArquivoDadosBanco);
-
-    AccessControl::Options control;
-    control.exe_dir = exe_dir;
-    control.realm = ServiceName();
-    control.callers_required = !exposure.loopback && !access.insecure;
-    options.access = std::make_shared<AccessControl>(control);
-    // Settings that cannot be used stop the start here rather than refuse
-    // every call later.
-    const std::shared_ptr<const AccessSettings> settings = options.access->Settings();
-    if (!settings->callers_file.empty()) {
-      const auto callers = options.access->Callers(settings->callers_file);
-      exposure.callers = true;
-      if (callers->file().Names().empty())
-        say("warning: " + settings->callers_file +
-            " lists no caller yet: every SOAP call is refused until one is added with "
-            "`ecommerce_qk caller add NAME`");
-    }
-    const std::string refusal = RefusalToListen(exposure);
-    if (!refusal.empty() && !access.insecure) {
-      say("ecommerce_qk serve: " + refusal);
-      return false;
-    }
-    const std::string warning = InsecureWarning(exposure);
-    if (!warning.empty()) say(warning);
-    return true;
-  } catch (const std::exception& e) {
-    say(std::string("ecommerce_qk serve: ") + e.what());
-    return false;
-  }
-}
-
-int RunServe(ServeOptions options, bool session_reuse, const ServeAccess& access) {
-  auto env = std::make_shared<CallEnvironment>();
-  env->exe_dir = ExecutableDir();
-  if (!PrepareAccess(access, env->exe_dir, options)) return 1;
-  env->write_items_as_read = true;
-  // Database sessions outlive the call that logged them in (the start-up file
-  // is still read for every call).
-  if (session_reuse) env->pool = std::make_shared<db::SessionPool>();
-  // The files looked at on every call (the start-up file, an embedded ERP's
-  // database file) are looked at again only after the kernel reports a
-  // change on their way.
-  PathWatch::Shared().Enable();
-  const std::unique_ptr<Router> router = MakeServiceRouter(env);
-  ServeOptions with_monitoring = options;
-  with_monitoring.extension = std::make_shared<Monitoring>(env, router->port_types());
-  return Serve(*router, with_monitoring);
+  return RunCgi(*router, lookup, platform::kStandardInput, platform::kStandardOutput);
 }
 
 int RunDemoErp(const embedded_erp::DemoOptions& options) {
@@ -185,29 +95,11 @@ CLI::App* AddErpCommand(CLI::App& app, embedded_erp::ErpActionOptions& options) 
   return erp;
 }
 
-// `caller add NAME | remove NAME | list`.
-CLI::App* AddCallerCommand(CLI::App& app, CallerCommand& command) {
-  CLI::App* caller = app.add_subcommand(
-      "caller",
-      "The callers of serve, in the file named by [SERVICO] USUARIOS= of the start-up file");
-  caller->require_subcommand(1);
-  const std::tuple<const char*, const char*, CallerCommand::Action> actions[] = {
-      {"add", "Add a caller, or change its password (read from standard input)",
-       CallerCommand::Action::kAdd},
-      {"remove", "Remove a caller", CallerCommand::Action::kRemove},
-      {"list", "List the callers' names", CallerCommand::Action::kList}};
-  for (const auto& [name, help, action] : actions) {
-    CLI::App* sub = caller->add_subcommand(name, help);
-    if (action != CallerCommand::Action::kList)
-      sub->add_option("NAME", command.name, "The caller's name")->required();
-    sub->callback([&command, action = action] { command.action = action; });
-  }
-  return caller;
-}
-
 }  // namespace
 
 int Main(int argc, char** argv) {
+  // A request and its answer are bytes, also where the streams start as text.
+  platform::UseBinaryStandardStreams();
   // SQLite's memory statistics, which nothing reads, would take a process-wide
   // lock on each of its allocations: serve's threads would queue there. Only
   // possible before SQLite's first use.
@@ -217,42 +109,21 @@ int Main(int argc, char** argv) {
   embedded_erp::Install();
   // A web server starting us as a CGI program may pass words of the query
   // string as arguments: the CGI environment decides, not the command line.
-  if (getenv("GATEWAY_INTERFACE") || getenv("REQUEST_METHOD")) return RunCgiProcess();
+  if (platform::EnvironmentVariable("GATEWAY_INTERFACE") ||
+      platform::EnvironmentVariable("REQUEST_METHOD"))
+    return RunCgiProcess();
 
   CLI::App app{
       "E-commerce integration SOAP service of the ERP.\n"
       "Started by a web server with the CGI environment it answers one request;\n"
       "otherwise one of the commands below."};
+  // "/var/…" is a path, not an option, on every platform (set before the
+  // commands are added: they inherit it).
+  app.allow_windows_style_options(false);
   app.set_version_flag("--version", QK_VERSION);
   app.require_subcommand(1);
 
-  ServeOptions serve_options;
-  CLI::App* serve = app.add_subcommand("serve", "Serve HTTP (the same routes as CGI mode)");
-  serve->add_option("--host", serve_options.host, "Address to listen on")->capture_default_str();
-  serve->add_option("--port", serve_options.port, "TCP port (0: any free port)")
-      ->capture_default_str();
-  serve
-      ->add_option("--threads", serve_options.threads,
-                   "Worker threads (default: one per core it may run on)")
-      ->check(CLI::Range(1u, 1024u));
-  bool no_session_reuse = false;
-  serve->add_flag("--no-session-reuse", no_session_reuse,
-                  "Log in to the database for every call, as CGI mode does");
-  ServeAccess serve_access;
-  serve
-      ->add_option("--tls-cert", serve_access.tls_cert,
-                   "Serve HTTPS with this PEM certificate (chain)")
-      ->check(CLI::ExistingFile);
-  serve->add_option("--tls-key", serve_access.tls_key, "The certificate's PEM private key")
-      ->check(CLI::ExistingFile);
-  serve->add_flag("--insecure", serve_access.insecure,
-                  "Listen on a non-loopback address even without TLS and callers");
-  serve
-      ->add_option("--connections-per-address", serve_access.connections_per_address,
-                   "Connections one client address may hold (0: no limit; default: 100, or no "
-                   "limit when listening on a loopback address, where the peer is the web "
-                   "server in front)")
-      ->check(CLI::Range(0u, 1000000u));
+  const std::unique_ptr<ServeCommands> serve_commands = AddServeCommands(app);
 
   embedded_erp::DemoOptions demo_options;
   CLI::App* demo = app.add_subcommand("demo-erp", "Create an embedded ERP database with demo data");
@@ -273,19 +144,19 @@ int Main(int argc, char** argv) {
   embedded_erp::ErpActionOptions erp_options;
   CLI::App* erp = AddErpCommand(app, erp_options);
 
-  CallerCommand caller_command;
-  CLI::App* caller = AddCallerCommand(app, caller_command);
-
   CLI::App* check = app.add_subcommand(
       "check",
       "Check the database named by the start-up file: every statement of the service is "
       "prepared (none is run) and each missing table, column, function, procedure or "
       "privilege is listed; exit code 1 when something is missing");
 
-  CLI11_PARSE(app, argc, argv);
+  // The arguments in UTF-8, as every path inside the program is.
+  std::vector<std::string> arguments = platform::Arguments(argc, argv);
+  std::vector<char*> utf8_argv;
+  for (std::string& argument : arguments) utf8_argv.push_back(argument.data());
+  CLI11_PARSE(app, static_cast<int>(utf8_argv.size()), utf8_argv.data());
 
-  if (*serve) return RunServe(serve_options, !no_session_reuse, serve_access);
-  if (*caller) return RunCallerCommand(caller_command, ExecutableDir(), STDIN_FILENO);
+  if (const std::optional<int> code = serve_commands->Run()) return *code;
   if (*demo) return RunDemoErp(demo_options);
   if (*erp) return RunErp(erp_options);
   if (*check) return RunCheck(ExecutableDir(), stdout, stderr);

@@ -3,8 +3,9 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/local_time.h"
+
 namespace qk {
-namespace {
 
 // Days from 1970-01-01 of a proleptic Gregorian date (H. Hinnant's algorithm).
 int64_t days_from_civil(int64_t y, unsigned m, unsigned d) {
@@ -29,16 +30,14 @@ void civil_from_days(int64_t z, int& y, int& m, int& d) {
   y = static_cast<int>(yy + (m <= 2));
 }
 
+namespace {
+
 const int64_t kZeroDays = days_from_civil(1899, 12, 30);
 constexpr int64_t kMsPerDay = 86400000;
 
 int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-int offset_minutes_at(time_t t) {
-  struct tm local {};
-  localtime_r(&t, &local);
-  return static_cast<int>(local.tm_gmtoff / 60);
-}
+int offset_minutes_at(int64_t t) { return platform::LocalUtcOffsetSeconds(t) / 60; }
 
 }  // namespace
 
@@ -81,12 +80,23 @@ CivilTime DateTime::civil() const {
   return c;
 }
 
-int current_utc_offset_minutes() { return offset_minutes_at(time(nullptr)); }
+int current_utc_offset_minutes() { return offset_minutes_at(std::time(nullptr)); }
 
 DateTime local_from_utc(DateTime utc) {
   const int64_t unix_ms = utc.ms + kZeroDays * kMsPerDay;
-  const time_t unix_s = static_cast<time_t>(floor_div(unix_ms, 1000));
-  return DateTime{utc.ms + offset_minutes_at(unix_s) * 60000LL};
+  return DateTime{utc.ms + offset_minutes_at(floor_div(unix_ms, 1000)) * 60000LL};
+}
+
+DateTime local_from_unix(int64_t unix_seconds) {
+  const int64_t local = unix_seconds + platform::LocalUtcOffsetSeconds(unix_seconds);
+  return DateTime{(local - kZeroDays * 86400) * 1000};
+}
+
+DateTime local_now() { return local_from_unix(static_cast<int64_t>(std::time(nullptr))); }
+
+int64_t unix_from_local(DateTime local) {
+  const CivilTime c = local.civil();
+  return platform::UnixFromLocalTime(c.year, c.month, c.day, c.hour, c.minute, c.second);
 }
 
 std::string format_sql_datetime(DateTime dt) {

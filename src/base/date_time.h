@@ -36,6 +36,15 @@ int current_utc_offset_minutes();
 // The local wall time of the instant whose UTC wall time is `utc`.
 DateTime local_from_utc(DateTime utc);
 
+// The local wall time of an instant in seconds since 1970-01-01 UTC.
+DateTime local_from_unix(int64_t unix_seconds);
+// The local wall time now, to the second.
+DateTime local_now();
+// The instant (seconds since 1970-01-01 UTC) whose local wall time is
+// `local`, to the second; see platform::UnixFromLocalTime for the wall times
+// a change of summer time skips or repeats.
+int64_t unix_from_local(DateTime local);
+
 // The calendar years a date-time may carry: what the database stores as a
 // four-digit year and reads back.
 inline constexpr int kMinYear = 1;
@@ -43,6 +52,10 @@ inline constexpr int kMaxYear = 9999;
 
 // Days of month m (1-12) of year y in the proleptic Gregorian calendar.
 int days_in_month(int y, int m);
+
+// Days from 1970-01-01 of a proleptic Gregorian date, and back.
+int64_t days_from_civil(int64_t y, unsigned m, unsigned d);
+void civil_from_days(int64_t days, int& y, int& m, int& d);
 
 // Reads exactly n decimal digits of s at pos into out; false when any is
 // missing or not a digit, and for n above 9 (the value could overflow).

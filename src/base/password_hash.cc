@@ -1,11 +1,5 @@
 #include "base/password_hash.h"
 
-#include <openssl/crypto.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
-
-#include <stdexcept>
-
 namespace qk {
 namespace {
 
@@ -14,13 +8,15 @@ constexpr size_t kHashBytes = 32;
 
 std::vector<unsigned char> Derive(std::string_view password, const std::vector<unsigned char>& salt,
                                   int iterations) {
-  std::vector<unsigned char> hash(kHashBytes);
-  if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
-                        static_cast<int>(salt.size()), iterations, EVP_sha256(),
-                        static_cast<int>(hash.size()), hash.data()) != 1) {
-    throw std::runtime_error("password hashing failed");
-  }
-  return hash;
+  return Pbkdf2HmacSha256(password, salt, iterations, kHashBytes);
+}
+
+// Whether the first `n` bytes of `a` and `b` are equal, in a time that does
+// not depend on where they differ.
+bool SameBytes(const unsigned char* a, const unsigned char* b, size_t n) {
+  volatile unsigned char differ = 0;
+  for (size_t i = 0; i < n; ++i) differ = differ | (a[i] ^ b[i]);
+  return differ == 0;
 }
 
 }  // namespace
@@ -34,8 +30,7 @@ PasswordHash HashPassword(std::string_view password, int iterations) {
   PasswordHash out;
   out.iterations = iterations;
   out.salt.resize(kSaltBytes);
-  if (RAND_bytes(out.salt.data(), static_cast<int>(out.salt.size())) != 1)
-    throw std::runtime_error("no random bytes for a password salt");
+  RandomBytes(out.salt.data(), out.salt.size());
   out.hash = Derive(password, out.salt, iterations);
   return out;
 }
@@ -43,7 +38,7 @@ PasswordHash HashPassword(std::string_view password, int iterations) {
 bool PasswordMatches(std::string_view password, const PasswordHash& stored) {
   if (!stored.plausible()) return false;
   const std::vector<unsigned char> hash = Derive(password, stored.salt, stored.iterations);
-  return CRYPTO_memcmp(hash.data(), stored.hash.data(), kHashBytes) == 0;
+  return SameBytes(hash.data(), stored.hash.data(), kHashBytes);
 }
 
 void SpendPasswordEffort(std::string_view password, int iterations) {

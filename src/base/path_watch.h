@@ -2,6 +2,9 @@
 // the embedded ERP's database file), answered from the kernel's change
 // notifications (inotify) instead of a path lookup per call.
 //
+// On Windows the watch never turns on: every question asks the file system
+// (platform::StatFile), which is always right and costs one open per call.
+//
 // A path is watched along the whole way the kernel resolves it: every folder
 // passed through is watched for the name looked up in it (created, deleted,
 // renamed, its folder's own attributes), every symbolic link met is followed
@@ -22,14 +25,13 @@
 // Off until Enable: processes that answer one call (the CGI) stat as before.
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "platform/file.h"
 
 namespace qk {
 
@@ -48,13 +50,13 @@ class PathWatch {
   bool Enable();
   bool enabled() const;
 
-  // stat(`path`, st): 0, or -1 with errno set, exactly as stat would answer
-  // now.
-  int Stat(const std::string& path, struct stat* st);
+  // stat(`path`): 0 and `info`, or -1 with errno set, exactly as stat would
+  // answer now.
+  int Stat(const std::string& path, platform::FileInfo* info);
 
   // Device and inode of the file `path` names now, nullopt when there is
   // none. Cheaper to keep than Stat: the file's own writes are not followed.
-  std::optional<std::pair<dev_t, ino_t>> Identity(const std::string& path);
+  std::optional<std::pair<uint64_t, uint64_t>> Identity(const std::string& path);
 
   // Whether `path` is answered from notifications (for tests and logs).
   bool Watched(const std::string& path);

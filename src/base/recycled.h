@@ -4,7 +4,8 @@
 // instead of being freed: taking one from the thread's shelf costs no
 // allocation. An object may be given back on any thread, and goes to that
 // thread's shelf; a shelf keeps a bounded number, frees them when its thread
-// ends, and takes nothing more once its thread is ending.
+// ends (before the thread's other thread_local objects: platform/thread_exit.h),
+// and takes nothing more once its thread is ending.
 #pragma once
 
 #include <array>
@@ -13,6 +14,8 @@
 #include <new>
 #include <utility>
 #include <vector>
+
+#include "platform/thread_exit.h"
 
 namespace qk {
 
@@ -53,7 +56,7 @@ class Recycled {
 
  private:
   struct Shelf {
-    Shelf() = default;
+    Shelf() { platform::ThreadLocalsOrdered(); }
     Shelf(const Shelf&) = delete;
     Shelf& operator=(const Shelf&) = delete;
     ~Shelf() {
@@ -155,7 +158,7 @@ class Spare {
 
  private:
   struct Shelf {
-    Shelf() = default;
+    Shelf() { platform::ThreadLocalsOrdered(); }
     Shelf(const Shelf&) = delete;
     Shelf& operator=(const Shelf&) = delete;
     ~Shelf() {

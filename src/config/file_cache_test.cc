@@ -1,12 +1,11 @@
 #include "config/file_cache.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -31,12 +30,12 @@ class CountingFileSystem final : public FileSystem {
   mutable std::atomic<int> reads{0};
 };
 
+// (To the nanosecond where the system keeps it, to the second elsewhere.)
 void SetMtime(const std::string& path, int64_t mtime_ns) {
-  timespec times[2];
-  times[0].tv_sec = mtime_ns / 1000000000;
-  times[0].tv_nsec = mtime_ns % 1000000000;
-  times[1] = times[0];
-  ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  const std::chrono::sys_time<std::chrono::nanoseconds> when{std::chrono::nanoseconds(mtime_ns)};
+  std::error_code error;
+  std::filesystem::last_write_time(path, std::chrono::file_clock::from_sys(when), error);
+  ASSERT_FALSE(error) << error.message();
 }
 
 constexpr auto kSettle = std::chrono::milliseconds(50);
@@ -77,7 +76,7 @@ TEST(FileCache, ReadsAgainOnlyWhenTheFileChanged) {
        [&] {
          dir.Write("b.ini", "six");
          SetMtime(dir / "b.ini", old_mtime);
-         ASSERT_EQ(std::rename((dir / "b.ini").c_str(), path.c_str()), 0);
+         std::filesystem::rename(dir / "b.ini", path);
        },
        "six"},
       {"edited twice at once, same size", [&] { dir.Write("a.ini", "ten"); }, "ten"},

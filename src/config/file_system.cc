@@ -1,55 +1,37 @@
 #include "config/file_system.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
-#include <fstream>
+#include <string_view>
 
 #include "base/path_watch.h"
 #include "config/replace_file.h"
+#include "platform/file.h"
+#include "platform/process.h"
 
 namespace qk::config {
 namespace {
 
-class PosixFileSystem final : public FileSystem {
+class OsFileSystem final : public FileSystem {
  public:
   bool FileExists(const std::string& path) const override {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    platform::FileInfo info;
+    return platform::StatFile(path, &info) == 0 && info.regular;
   }
 
   std::optional<FileStamp> Stamp(const std::string& path) const override {
-    struct stat st;
-    if (PathWatch::Shared().Stat(path, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    constexpr int64_t kNs = 1000000000;
-    return FileStamp{true,
-                     static_cast<uint64_t>(st.st_dev),
-                     static_cast<uint64_t>(st.st_ino),
-                     static_cast<int64_t>(st.st_size),
-                     st.st_mtim.tv_sec * kNs + st.st_mtim.tv_nsec,
-                     st.st_ctim.tv_sec * kNs + st.st_ctim.tv_nsec};
+    platform::FileInfo info;
+    if (PathWatch::Shared().Stat(path, &info) != 0 || !info.regular) return std::nullopt;
+    return FileStamp{true, info.device, info.inode, info.size, info.mtime_ns, info.ctime_ns};
   }
 
   std::string ReadFile(const std::string& path) const override {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw Exception("Cannot open file \"" + path + "\". " + std::strerror(errno));
     std::string text;
-    char buf[8192];
-    for (;;) {
-      const ssize_t n = ::read(fd, buf, sizeof buf);
-      if (n == 0) break;
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        const int err = errno;
-        ::close(fd);
-        throw Exception("Cannot read file \"" + path + "\". " + std::strerror(err));
-      }
-      text.append(buf, static_cast<size_t>(n));
+    bool opened = false;
+    if (const int error = platform::ReadWholeFile(path, &text, &opened); error != 0) {
+      throw Exception(std::string(opened ? "Cannot read" : "Cannot open") + " file \"" + path +
+                      "\". " + std::strerror(error));
     }
-    ::close(fd);
     return text;
   }
 
@@ -61,7 +43,7 @@ class PosixFileSystem final : public FileSystem {
 }  // namespace
 
 const FileSystem& FileSystem::Default() {
-  static const PosixFileSystem fs;
+  static const OsFileSystem fs;
   return fs;
 }
 
@@ -70,7 +52,8 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
   std::string path;
   path.reserve(dir.size() + 1 + name.size());
   path += dir;
-  if (dir.back() != '/') path += '/';
+  if (std::string_view(platform::PathSeparators()).find(dir.back()) == std::string_view::npos)
+    path += '/';
   path += name;
   return path;
 }

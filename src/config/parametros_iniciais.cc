@@ -1,6 +1,7 @@
 #include "config/parametros_iniciais.h"
 
 #include <charconv>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "config/arquivo_ini.h"
 #include "config/call_files.h"
 #include "config/profile.h"
+#include "config/spool_folder.h"
 #include "status/exceptions.h"
 
 namespace qk {
@@ -111,8 +113,9 @@ std::chrono::milliseconds TParametrosIniciais::TimeoutChamada() const {
 std::string TParametrosIniciais::PastaSpool() const { return PastaSpoolDe(exe_dir_, FSpool.Valor); }
 
 std::string PastaSpoolDe(const std::string& exe_dir, const std::string& spool) {
-  if (spool.empty()) return config::JoinPath(exe_dir, "spool");
-  if (spool.front() == '/') return spool;
+  if (spool.empty()) return config::DefaultSpoolFolder(exe_dir);
+  const std::filesystem::path path(spool);
+  if (path.has_root_directory() || path.is_absolute()) return spool;
   return config::JoinPath(exe_dir, spool);
 }
 

@@ -40,7 +40,8 @@ class TParametrosIniciais {
   static constexpr int kTimeoutPadraoSegundos = 60;
   std::chrono::milliseconds TimeoutChamada() const;
   // The dump folder: [SERVICO] SPOOL (relative to the executable's folder
-  // unless absolute), or spool/ beside the executable when not given.
+  // unless absolute), or the platform's default when not given (see
+  // PastaSpoolDe).
   std::string PastaSpool() const;
   // [SERVICO] SPOOL as read ("" when not given): see PastaSpoolDe.
   const std::string& ValorSpool() const { return FSpool.Valor; }
@@ -61,7 +62,8 @@ class TParametrosIniciais {
 };
 
 // The dump folder for the SPOOL value `spool`: relative to `exe_dir` unless
-// absolute, or spool/ in `exe_dir` when empty.
+// absolute, or DefaultSpoolFolder when empty (spool/ in `exe_dir`, on
+// Windows C:\KELVORA\SPOOL\).
 std::string PastaSpoolDe(const std::string& exe_dir, const std::string& spool);
 
 }  // namespace qk

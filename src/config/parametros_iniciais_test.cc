@@ -91,13 +91,14 @@ TEST(TParametrosIniciais, UnreadableFileIsAPlainFailure) {
   }
 }
 
-TEST(TParametrosIniciais, SpoolFolderFromServicoOrBesideTheExecutable) {
+// Without [SERVICO] SPOOL the folder is the platform's own: see the
+// spool_folder tests.
+TEST(TParametrosIniciais, SpoolFolderFromServico) {
   TestFolder dir;
   const struct {
     std::string servico;
     std::string expected;
   } cases[] = {
-      {"", dir / "spool"},
       {"[SERVICO]\nSPOOL=/var/spool/qk\n", "/var/spool/qk"},
       {"[servico]\nspool=\"dump\"\n", dir / "dump"},
   };

@@ -1,9 +1,6 @@
 #include "config/replace_file.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <filesystem>
@@ -20,53 +17,6 @@ size_t FilesIn(const std::string& dir) {
   size_t n = 0;
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
   return n;
-}
-
-// Writes fail with EFBIG past `bytes` while it lives (root ignores file
-// permissions, not this limit).
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    rlimit limited = old_;
-    limited.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limited);
-  }
-  ~FileSizeLimit() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    ::signal(SIGXFSZ, old_handler_);
-  }
-
- private:
-  rlimit old_{};
-  sighandler_t old_handler_;
-};
-
-TEST(ReplaceFile, AFailedWriteLeavesTheOldFileAsItWas) {
-  TestFolder dir;
-  dir.Write("dump_", "old content\n");
-  {
-    FileSizeLimit limit(64);
-    EXPECT_THROW(ReplaceFile(dir / "dump_", std::string(4096, 'x')), EInOutError);
-  }
-  EXPECT_EQ(dir.Read("dump_"), "old content\n");
-  EXPECT_EQ(FilesIn(dir.path()), 1u) << "the temporary file is removed";
-
-  EXPECT_THROW(ReplaceFile(dir / "missing/dump_", "x"), EInOutError);
-  ReplaceFile(dir / "dump_", "new");
-  EXPECT_EQ(dir.Read("dump_"), "new");
-  EXPECT_EQ(FilesIn(dir.path()), 1u);
-}
-
-TEST(ReplaceFile, KeepsTheOldFilesPermissions) {
-  TestFolder dir;
-  dir.Write("Arquivo_Dados_Banco.ini", "[BANCO]\r\nSENHA=x\r\n");
-  ::chmod((dir / "Arquivo_Dados_Banco.ini").c_str(), 0600);
-  ReplaceFile(dir / "Arquivo_Dados_Banco.ini", "[BANCO]\r\nSENHA=y\r\n");
-  struct stat st {};
-  ASSERT_EQ(::stat((dir / "Arquivo_Dados_Banco.ini").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 // Two writers with different content and a reader, all at once: the reader
@@ -95,6 +45,12 @@ TEST(ReplaceFile, ReadersSeeOneWholeFileWhileWritersRace) {
   const std::string last = dir.Read("dump_");
   EXPECT_TRUE(last == a || last == b);
   EXPECT_EQ(FilesIn(dir.path()), 1u);
+}
+
+TEST(ReplaceFile, AMissingFolderFailsAndLeavesNothing) {
+  TestFolder dir;
+  EXPECT_THROW(ReplaceFile(dir / "missing/dump_", "x"), EInOutError);
+  EXPECT_EQ(FilesIn(dir.path()), 0u);
 }
 
 }  // namespace

@@ -1,21 +1,34 @@
 // A temporary folder for tests, removed with everything in it.
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 
 namespace qk::config {
 
+// A new folder named `prefix` and random letters under the system's
+// temporary folder, created by this call alone (create_directory fails on
+// one that exists). Throws std::runtime_error when none can be made.
+inline std::string NewTestFolder(const char* prefix) {
+  static constexpr char kChars[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::random_device random;
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = prefix;
+    for (int i = 0; i < 10; ++i) name += kChars[random() % (sizeof kChars - 1)];
+    const std::filesystem::path path = base / name;
+    std::error_code error;
+    if (std::filesystem::create_directory(path, error)) return path.string();
+  }
+  throw std::runtime_error("cannot make a test folder");
+}
+
 class TestFolder {
  public:
-  TestFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qk_test_XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
+  TestFolder() : path_(NewTestFolder("qk_test_")) {}
   ~TestFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);

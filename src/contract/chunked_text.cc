@@ -1,15 +1,13 @@
 #include "contract/chunked_text.h"
 
-#include <errno.h>
-#include <sys/sendfile.h>
-#include <unistd.h>
-
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
 #include "base/recycled.h"
+#include "platform/file.h"
 
 namespace qk {
 namespace {
@@ -28,7 +26,7 @@ void LogKeptInMemory(const std::string& why) {
 
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
-    const ssize_t n = write(fd, data.data(), data.size());
+    const int64_t n = platform::Write(fd, data.data(), data.size());
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     data.remove_prefix(static_cast<size_t>(n));
@@ -40,10 +38,9 @@ bool WriteAll(int fd, std::string_view data) {
 // does not bring them into this process, or through one fixed buffer where
 // `out` does not take it.
 bool CopyFile(int out, const SpillFile& in, uint64_t size) {
-  off_t offset = 0;
-  while (static_cast<uint64_t>(offset) < size) {
-    const ssize_t n =
-        sendfile(out, in.fd(), &offset, static_cast<size_t>(size - static_cast<uint64_t>(offset)));
+  uint64_t offset = 0;
+  while (offset < size) {
+    const int64_t n = platform::SendFile(out, in.fd(), &offset, static_cast<size_t>(size - offset));
     if (n > 0) continue;
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && offset == 0 && (errno == EINVAL || errno == ENOSYS)) break;
@@ -51,7 +48,7 @@ bool CopyFile(int out, const SpillFile& in, uint64_t size) {
   }
   std::string buffer(ChunkedText::kPieceSize, '\0');
   std::string error;
-  for (uint64_t at = static_cast<uint64_t>(offset); at < size;) {
+  for (uint64_t at = offset; at < size;) {
     const size_t n = static_cast<size_t>(std::min<uint64_t>(buffer.size(), size - at));
     if (!in.ReadAt(at, buffer.data(), n, &error)) return false;
     if (!WriteAll(out, std::string_view(buffer.data(), n))) return false;

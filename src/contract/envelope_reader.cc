@@ -1,13 +1,12 @@
 #include "contract/envelope_reader.h"
 
-#include <strings.h>
-
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <pugixml.hpp>
 
+#include "base/ascii.h"
 #include "base/recycled.h"
 #include "base/utf8.h"
 #include "contract/date_time.h"
@@ -28,7 +27,7 @@ std::string_view trim(std::string_view s) {
 }
 
 bool iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+  return EqualsIgnoreCase(a, b);
 }
 
 pugi::xml_node first_element_child(pugi::xml_node n) {

@@ -1,26 +1,11 @@
 #include "contract/spill_file.h"
 
-#include <errno.h>
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
+#include <cerrno>
 #include <cstring>
-#include <vector>
+
+#include "platform/file.h"
 
 namespace qk {
-namespace {
-
-std::string Directory() {
-  const char* dir = getenv("TMPDIR");
-  return dir && *dir ? dir : "/tmp";
-}
-
-std::string Failed(const char* what, const std::string& path) {
-  return std::string(what) + " " + path + ": " + std::strerror(errno);
-}
-
-}  // namespace
 
 SpillFile& SpillFile::operator=(SpillFile&& other) noexcept {
   if (this != &other) {
@@ -34,36 +19,20 @@ SpillFile& SpillFile::operator=(SpillFile&& other) noexcept {
 }
 
 SpillFile SpillFile::Create(std::string* error) {
-  const std::string dir = Directory();
-  int fd = open(dir.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) return SpillFile(fd);
-  // File systems without O_TMPFILE: a named file, unnamed at once.
-  std::string path = dir + "/ecommerce_qk-XXXXXX";
-  std::vector<char> name(path.begin(), path.end());
-  name.push_back('\0');
-  fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) {
-    *error = Failed("cannot make a temporary file in", dir);
-    return SpillFile();
-  }
-  if (unlink(name.data()) != 0) {
-    *error = Failed("cannot unlink", name.data());
-    close(fd);
-    return SpillFile();
-  }
-  return SpillFile(fd);
+  const int fd = platform::CreateTemporaryFile(error);
+  return fd >= 0 ? SpillFile(fd) : SpillFile();
 }
 
 bool SpillFile::Append(std::string_view data, std::string* error) {
   uint64_t at = size_;
   while (!data.empty()) {
-    const ssize_t n = pwrite(fd_, data.data(), data.size(), static_cast<off_t>(at));
+    const int64_t n = platform::WriteAt(fd_, data.data(), data.size(), at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = ENOSPC;
       *error = std::string("cannot write a temporary file: ") + std::strerror(errno);
       // Whatever part was written lies past the text; give its room back.
-      if (ftruncate(fd_, static_cast<off_t>(size_)) != 0) {
+      if (!platform::Truncate(fd_, size_)) {
         // The bytes past size() are never read; only their room is kept.
       }
       return false;
@@ -77,7 +46,7 @@ bool SpillFile::Append(std::string_view data, std::string* error) {
 
 bool SpillFile::ReadAt(uint64_t offset, char* buf, size_t n, std::string* error) const {
   while (n > 0) {
-    const ssize_t got = pread(fd_, buf, n, static_cast<off_t>(offset));
+    const int64_t got = platform::ReadAt(fd_, buf, n, offset);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) {
       *error = std::string("cannot read a temporary file: ") +
@@ -96,12 +65,12 @@ void SpillFile::Truncate(uint64_t size) {
   size_ = size;
   // Only the room is at stake: the bytes past size() are never read, and the
   // next Append writes over them.
-  if (ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+  if (!platform::Truncate(fd_, size)) {
   }
 }
 
 void SpillFile::Close() {
-  if (fd_ >= 0) close(fd_);
+  if (fd_ >= 0) platform::Close(fd_);
   fd_ = -1;
   size_ = 0;
 }

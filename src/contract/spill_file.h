@@ -22,9 +22,9 @@ class SpillFile {
   SpillFile& operator=(const SpillFile&) = delete;
   ~SpillFile() { Close(); }
 
-  // A new empty file in $TMPDIR, else /tmp: made with O_TMPFILE where the
-  // file system has it, else by mkstemp and an immediate unlink. Invalid when
-  // neither works; `error` then says why.
+  // A new empty file in $TMPDIR, else the system's temporary folder, with no
+  // name left behind (platform::CreateTemporaryFile). Invalid when
+  // none can be made; `error` then says why.
   static SpillFile Create(std::string* error);
 
   bool valid() const { return fd_ >= 0; }

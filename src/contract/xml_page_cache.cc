@@ -1,10 +1,11 @@
 #include "contract/xml_page_cache.h"
 
-#include <malloc.h>
-
 #include <cstddef>
 #include <cstdlib>
 #include <pugixml.hpp>
+
+#include "platform/memory.h"
+#include "platform/thread_exit.h"
 
 namespace qk {
 namespace {
@@ -15,7 +16,7 @@ constexpr size_t kSmallestPage = 32 * 1024;
 constexpr size_t kLargestPage = 64 * 1024;
 
 struct PageCache {
-  PageCache() = default;
+  PageCache() { platform::ThreadLocalsOrdered(); }
   PageCache(const PageCache&) = delete;
   PageCache& operator=(const PageCache&) = delete;
   ~PageCache() {
@@ -31,7 +32,7 @@ struct PageCache {
 thread_local PageCache cache;
 
 void* Allocate(size_t size) {
-  if (size >= kSmallestPage && cache.page && malloc_usable_size(cache.page) >= size) {
+  if (size >= kSmallestPage && cache.page && platform::UsableSize(cache.page) >= size) {
     void* page = cache.page;
     cache.page = nullptr;
     return page;
@@ -41,7 +42,7 @@ void* Allocate(size_t size) {
 
 void Deallocate(void* block) {
   if (block && !cache.page && !cache.closed) {
-    const size_t size = malloc_usable_size(block);
+    const size_t size = platform::UsableSize(block);
     if (size >= kSmallestPage && size <= kLargestPage) {
       cache.page = block;
       return;

@@ -1,13 +1,13 @@
 #include "db/session_pool.h"
 
-#include <openssl/evp.h>
-
 #include <atomic>
 #include <charconv>
 #include <cstring>
 #include <iterator>
 #include <optional>
 #include <utility>
+
+#include "base/password_hash.h"
 
 namespace qk::db {
 namespace {
@@ -33,13 +33,6 @@ bool Reset(Session& session) noexcept {
   }
 }
 
-// SHA-256, fetched from the provider once for the process (a fetch per call
-// costs more than the digest of a few dozen bytes).
-const EVP_MD* Sha256() {
-  static EVP_MD* const md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-  return md ? md : EVP_sha256();
-}
-
 SessionKey KeyOf(const CredentialsRef& c, const std::string& base_dir, SessionRole role) {
   const std::string* const parts[] = {&c.server, &c.user, &c.password, &base_dir};
   // Calls of one thread mostly log in with the same credentials: their digest
@@ -58,12 +51,11 @@ SessionKey KeyOf(const CredentialsRef& c, const std::string& base_dir, SessionRo
       material += ':';
       material += *part;
     }
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    EVP_Digest(material.data(), material.size(), digest, &size, Sha256(), nullptr);
-    OPENSSL_cleanse(material.data(), material.size());
+    unsigned char digest[kSha256Bytes];
+    Sha256(material, digest);
+    WipeSecret(material.data(), material.size());
     for (size_t i = 0; i < std::size(parts); ++i) {
-      OPENSSL_cleanse(last[i].data(), last[i].size());
+      WipeSecret(last[i].data(), last[i].size());
       last[i] = *parts[i];
     }
     known = true;

@@ -26,8 +26,11 @@ class WsdlTest : public ::testing::Test {
     const std::string q = qname;
     const size_t colon = q.find(':');
     const std::string prefix = q.substr(0, colon);
-    return "{" + std::string(root_.attribute(("xmlns:" + prefix).c_str()).value()) + "}" +
-           q.substr(colon + 1);
+    const std::string xmlns = "xmlns:" + prefix;
+    std::string resolved = "{";
+    resolved += root_.attribute(xmlns.c_str()).value();
+    resolved += "}";
+    return resolved + q.substr(colon + 1);
   }
 
   pugi::xml_node Find(const char* xpath) const { return doc_.select_node(xpath).node(); }

@@ -1,7 +1,5 @@
 #include "embedded_erp/column_sizes.h"
 
-#include <strings.h>
-
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/ascii.h"
 #include "embedded_erp/sqlite_util.h"
 
 namespace qk::embedded_erp {
@@ -98,7 +97,7 @@ std::string Checks(sqlite3* db, const std::string& table) {
     if (!std::regex_match(type, m, kSized)) continue;
     if (!checks.empty()) checks += ", ";
     const std::string value = "NEW." + Quoted(column);
-    if (strcasecmp(m[1].str().c_str(), "NUMBER") == 0) {
+    if (EqualsIgnoreCase(m[1].str(), "NUMBER")) {
       checks += "QK_CHECK_PRECISION(" + value + ", " + m[2].str() + ", " +
                 (m[3].matched ? m[3].str() : "0") + ")";
     } else {

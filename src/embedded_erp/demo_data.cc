@@ -1,8 +1,5 @@
 #include "embedded_erp/demo_data.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -11,6 +8,7 @@
 
 #include "embedded_erp/demo_context.h"
 #include "embedded_erp/sqlite_util.h"
+#include "platform/file.h"
 #include "status/exceptions.h"
 
 namespace qk::embedded_erp {
@@ -40,13 +38,9 @@ void CheckOptions(const DemoOptions& options) {
 // Creates the file, refusing one that exists, so that an existing database is
 // never overwritten (not even by a concurrent run).
 void CreateNewFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    const int error = errno;
-    if (error == EEXIST) throw Exception("demo ERP: " + path + " already exists");
-    throw Exception("demo ERP: cannot create " + path + ": " + std::strerror(error));
-  }
-  ::close(fd);
+  const int error = platform::CreateNewFile(path);
+  if (error == EEXIST) throw Exception("demo ERP: " + path + " already exists");
+  if (error != 0) throw Exception("demo ERP: cannot create " + path + ": " + std::strerror(error));
 }
 
 void RemoveDatabase(const std::string& path) {

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "base/date_time.h"
+
 namespace qk::embedded_erp::demo {
 namespace {
 
@@ -30,24 +32,13 @@ int GtinCheck(std::string_view digits) {
 
 }  // namespace
 
-std::string FormatDate(std::time_t time) {
-  std::tm local{};
-  localtime_r(&time, &local);
-  char text[80];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  return text;
-}
+std::string FormatDate(std::time_t time) { return format_sql_datetime(local_from_unix(time)); }
 
 std::time_t DayStart(std::time_t now, int days_ago, int seconds_into_day) {
-  std::tm local{};
-  localtime_r(&now, &local);
-  local.tm_mday -= days_ago;
-  local.tm_hour = 0;
-  local.tm_min = 0;
-  local.tm_sec = seconds_into_day;
-  local.tm_isdst = -1;
-  return std::mktime(&local);
+  const CivilTime today = local_from_unix(now).civil();
+  DateTime day = DateTime::from_civil({today.year, today.month, today.day});
+  day.ms += (seconds_into_day - days_ago * 86400LL) * 1000;
+  return static_cast<std::time_t>(unix_from_local(day));
 }
 
 std::string Cpf(Random& random, bool bare) {
@@ -148,11 +139,10 @@ std::string TitleCase(std::string_view upper) {
 
 std::string NfeAccessKey(int uf_code, std::time_t issued, const std::string& cnpj_digits,
                          int series, int64_t number, int64_t random_code) {
-  std::tm local{};
-  localtime_r(&issued, &local);
+  const CivilTime local = local_from_unix(issued).civil();
   char key[48];
-  std::snprintf(key, sizeof key, "%02d%02d%02d%s55%03d%09lld1%08lld", uf_code, local.tm_year % 100,
-                local.tm_mon + 1, cnpj_digits.c_str(), series, static_cast<long long>(number),
+  std::snprintf(key, sizeof key, "%02d%02d%02d%s55%03d%09lld1%08lld", uf_code, local.year % 100,
+                local.month, cnpj_digits.c_str(), series, static_cast<long long>(number),
                 static_cast<long long>(random_code % 100000000));
   std::string digits = key;
   return digits + static_cast<char>('0' + Mod11(digits, 9));

@@ -63,12 +63,9 @@ db::Value Column(sqlite3_stmt* s, int c) {
 }
 
 std::string Format(bool with_time) {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  char text[32];
-  std::strftime(text, sizeof text, with_time ? "%Y-%m-%d %H:%M:%S" : "%Y-%m-%d 00:00:00", &local);
-  return text;
+  const DateTime now = local_now();
+  const CivilTime c = now.civil();
+  return format_sql_datetime(with_time ? now : DateTime::from_civil({c.year, c.month, c.day}));
 }
 
 }  // namespace

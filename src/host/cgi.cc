@@ -1,13 +1,11 @@
 #include "host/cgi.h"
 
-#include <errno.h>
-#include <unistd.h>
-
 #include <charconv>
 #include <chrono>
 #include <cstring>
 
 #include "host/request_log.h"
+#include "platform/standard_streams.h"
 
 namespace qk::host {
 namespace {
@@ -17,26 +15,13 @@ std::string Get(const EnvLookup& env, const char* name) {
   return v ? std::string(v) : std::string();
 }
 
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    const ssize_t n = write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 // Reads up to `length` bytes; a shorter body (the client went away) is what
 // arrived.
 std::string ReadBody(int fd, size_t length) {
   std::string body(length, '\0');
   size_t got = 0;
   while (got < length) {
-    const ssize_t n = read(fd, body.data() + got, length - got);
-    if (n < 0 && errno == EINTR) continue;
+    const long n = platform::ReadSome(fd, body.data() + got, length - got);
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
@@ -101,7 +86,7 @@ int RunCgi(const Router& router, const EnvLookup& env, int in_fd, int out_fd) {
   head += "\r\n";
   for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
   head += "Content-Length: " + std::to_string(response.BodySize()) + "\r\n\r\n";
-  bool ok = WriteAll(out_fd, head) && WriteAll(out_fd, response.body);
+  bool ok = platform::WriteAll(out_fd, head) && platform::WriteAll(out_fd, response.body);
   ok = ok && response.pieces.WriteTo(out_fd);
   WriteLogLine(info, response.status, std::chrono::steady_clock::now() - start);
   return ok ? 0 : 1;

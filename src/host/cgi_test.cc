@@ -1,12 +1,12 @@
 #include "host/cgi.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <map>
 #include <string>
 
 #include "contract/testing/test_port_types.h"
+#include "platform/standard_streams.h"
 
 namespace qk::host {
 namespace {
@@ -52,19 +52,20 @@ TEST(CgiTest, RequestFromTheEnvironment) {
 
 // Runs one CGI request with `body` on standard input; the raw answer.
 std::string RunOnce(const Env& env, const std::string& body) {
+  using namespace platform;
   int in[2], out[2];
-  EXPECT_EQ(pipe(in), 0);
-  EXPECT_EQ(pipe(out), 0);
-  EXPECT_EQ(write(in[1], body.data(), body.size()), static_cast<ssize_t>(body.size()));
-  close(in[1]);
+  EXPECT_TRUE(OpenPipe(in));
+  EXPECT_TRUE(OpenPipe(out));
+  EXPECT_TRUE(WriteAll(in[1], body));
+  CloseFd(in[1]);
   const Router router(testing::TestPortTypes(), "ecommerce_qk", &testing::RunDirectly);
   EXPECT_EQ(RunCgi(router, Lookup(env), in[0], out[1]), 0);
-  close(in[0]);
-  close(out[1]);
+  CloseFd(in[0]);
+  CloseFd(out[1]);
   std::string answer;
   char buf[4096];
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) answer.append(buf, n);
-  close(out[0]);
+  for (long n; (n = ReadSome(out[0], buf, sizeof buf)) > 0;) answer.append(buf, n);
+  CloseFd(out[0]);
   return answer;
 }
 

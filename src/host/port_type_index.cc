@@ -1,6 +1,6 @@
 #include "host/port_type_index.h"
 
-#include <strings.h>
+#include "base/ascii.h"
 
 namespace qk::host {
 
@@ -27,7 +27,7 @@ const PortType* PortTypeIndex::ForPath(std::string_view path) const {
   const std::string_view last = slash == std::string_view::npos ? path : path.substr(slash + 1);
   for (const PortType* pt : port_types_) {
     const std::string_view name = pt->name;
-    if (last.size() == name.size() && strncasecmp(last.data(), name.data(), name.size()) == 0)
+    if (EqualsIgnoreCase(last, name))
       return pt;
   }
   return nullptr;

@@ -1,14 +1,14 @@
 #include "host/request_log.h"
 
-#include <time.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
+#include "base/date_time.h"
 #include "base/log_notes.h"
+#include "platform/standard_streams.h"
 
 namespace qk::host {
 namespace {
@@ -54,9 +54,12 @@ class LineWriter {
     thread_local char text[32];
     thread_local size_t size = 0;
     if (secs != cached) {
-      struct tm local;
-      localtime_r(&secs, &local);
-      size = strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+      // 1970-01-01 is 25569 days after the zero date of DateTime.
+      constexpr long long kUnixEpoch = 25569LL * 86400;
+      const std::string local =
+          format_sql_datetime(local_from_utc(DateTime{(secs + kUnixEpoch) * 1000LL}));
+      size = std::min(local.size(), sizeof text);
+      std::memcpy(text, local.data(), size);
       cached = secs;
     }
     Put({text, size});
@@ -168,15 +171,14 @@ void WriteLogLine(const RouteInfo& info, int status, std::chrono::steady_clock::
   char text[512];
   if (notes.empty() && LogLineRoom(info) <= sizeof text) {
     const char* end = WriteLine(text, now, info, status, nanoseconds);
-    ssize_t ignored = write(STDERR_FILENO, text, static_cast<size_t>(end - text));
-    (void)ignored;
+    platform::WriteAll(platform::kStandardError,
+                       std::string_view(text, static_cast<size_t>(end - text)));
     return;
   }
   std::string line;
   AppendLogLine(line, now, info, status, nanoseconds);
   if (!notes.empty()) line.insert(line.size() - 1, " (" + notes + ")");
-  ssize_t ignored = write(STDERR_FILENO, line.data(), line.size());
-  (void)ignored;
+  platform::WriteAll(platform::kStandardError, line);
 }
 
 }  // namespace qk::host

@@ -20,7 +20,7 @@ std::string FormatLogLine(std::chrono::system_clock::time_point when, const Rout
 std::string FormatLogLine(std::chrono::system_clock::time_point when, const RouteInfo& info,
                           int status, std::chrono::nanoseconds elapsed);
 
-// Writes the line with one write(2), so concurrent lines never interleave.
+// Writes the line with one write, so concurrent lines never interleave.
 void WriteLogLine(const RouteInfo& info, int status, std::chrono::steady_clock::duration elapsed);
 
 }  // namespace qk::host

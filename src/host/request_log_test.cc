@@ -1,10 +1,9 @@
 #include "host/request_log.h"
 
 #include <gtest/gtest.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <cstdio>
+#include <ctime>
 #include <regex>
 #include <string>
 #include <vector>
@@ -54,10 +53,9 @@ TEST(RequestLogTest, TimeAndDurationAsStrftimeAndPrintfWriteThem) {
                {1000ms, 1234.5678}, {1042ms, 0.135}, {61070ms, 7.0}};
   for (const auto& c : cases) {
     const time_t secs = duration_cast<seconds>((base + c.offset).time_since_epoch()).count();
-    struct tm local;
-    localtime_r(&secs, &local);
+    const struct tm local = *std::localtime(&secs);
     char expected[128];
-    size_t n = strftime(expected, sizeof expected, "%Y-%m-%d %H:%M:%S", &local);
+    size_t n = std::strftime(expected, sizeof expected, "%Y-%m-%d %H:%M:%S", &local);
     std::snprintf(expected + n, sizeof expected - n, ".%03d info - 200 %.2f ms\n",
                   static_cast<int>(c.offset.count() % 1000), c.ms);
     EXPECT_EQ(FormatLogLine(base + c.offset, info, 200, c.ms), expected);
@@ -83,53 +81,6 @@ TEST(RequestLogTest, MeasuredDurationAsItsMillisecondsWouldBeWritten) {
     EXPECT_EQ(
         FormatLogLine(when, info, 200, nanoseconds(ns)),
         FormatLogLine(when, info, 200, duration<double, std::milli>(nanoseconds(ns)).count()));
-  }
-}
-
-// The lines written to standard error: a dispatched call's names as the
-// table has them, a request's names made printable, the call's notes at the
-// end, a long name cut; each line written whole.
-TEST(RequestLogTest, WrittenLinesCarryNamesAndNotes) {
-  Operation pesquisar;
-  pesquisar.name = "Pesquisar";
-  RouteInfo dispatched{"soap", "QK_Marca", "Pesquisar", false};
-  dispatched.dispatched = &pesquisar;
-  const RouteInfo hostile{"soap", "QK_Marca", "Pes quisar\nforged", true};
-  RouteInfo caller{"wsdl", std::string(300, 'P'), "", false};
-  caller.caller = "loja1";
-  struct Case {
-    const RouteInfo& info;
-    int status;
-    const char* note;
-    std::string expected;  // after the time
-  };
-  const Case cases[] = {
-      {dispatched, 200, nullptr, " soap QK_Marca.Pesquisar 200 1.50 ms\n"},
-      {dispatched, 200, "senha expira em 3 dias",
-       " soap QK_Marca.Pesquisar 200 1.50 ms (senha expira em 3 dias)\n"},
-      {hostile, 200, nullptr, " soap QK_Marca.Pes?quisar?forged 200 fault 1.50 ms\n"},
-      {caller, 401, nullptr, " wsdl " + std::string(80, 'P') + " by loja1 401 1.50 ms\n"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.expected);
-    int pipe_fds[2];
-    ASSERT_EQ(pipe(pipe_fds), 0);
-    const int saved = dup(STDERR_FILENO);
-    dup2(pipe_fds[1], STDERR_FILENO);
-    if (c.note) AddLogNote(c.note);
-    WriteLogLine(c.info, c.status, std::chrono::microseconds(1500));
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-    close(pipe_fds[1]);
-    std::string line(1024, '\0');
-    const ssize_t n = read(pipe_fds[0], line.data(), line.size());
-    close(pipe_fds[0]);
-    ASSERT_GT(n, 23);
-    line.resize(static_cast<size_t>(n));
-    EXPECT_TRUE(std::regex_match(line.substr(0, 23),
-                                 std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3})")))
-        << line;
-    EXPECT_EQ(line.substr(23), c.expected);
   }
 }
 

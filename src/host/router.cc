@@ -1,10 +1,9 @@
 #include "host/router.h"
 
-#include <strings.h>
-
 #include <exception>
 #include <utility>
 
+#include "base/ascii.h"
 #include "describe/info_pages.h"
 #include "host/soap_dispatch.h"
 #include "describe/wsdl_document_writer.h"
@@ -14,12 +13,10 @@ namespace qk::host {
 namespace {
 
 bool istarts_with(std::string_view s, std::string_view prefix) {
-  return s.size() >= prefix.size() && strncasecmp(s.data(), prefix.data(), prefix.size()) == 0;
+  return StartsWithIgnoreCase(s, prefix);
 }
 
-bool iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && istarts_with(a, b);
-}
+bool iequals(std::string_view a, std::string_view b) { return EqualsIgnoreCase(a, b); }
 
 // The value of argument `name` in a query string ("a=1&style=document"), or
 // "" when it is absent.

@@ -1,16 +1,13 @@
 #include "orders/pedido_temp_dao.h"
 
-#include <ctime>
 #include <string>
 
 namespace qk {
 namespace {
 
 DateTime Hoje() {
-  const std::time_t t = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return DateTime::from_civil({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday});
+  const CivilTime now = local_now().civil();
+  return DateTime::from_civil({now.year, now.month, now.day});
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "config/test_folder.h"
 #include "db/connection.h"
 #include "db/query.h"
 #include "embedded_erp/demo_data.h"
@@ -23,9 +24,7 @@ class ErpDeTeste {
  public:
   ErpDeTeste() {
     embedded_erp::Install();
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qk_orders_XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
+    dir_ = config::NewTestFolder("qk_orders_");
     sqlite3* raw = nullptr;
     sqlite3_open((dir_ + "/erp.db").c_str(), &raw);
     db_ = std::make_unique<embedded_erp::Connection>(raw);

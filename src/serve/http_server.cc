@@ -1,15 +1,6 @@
 #include "serve/http_server.h"
 
-#include <fcntl.h>
 #include <microhttpd.h>
-#include <netdb.h>
-#include <pthread.h>
-#include <sched.h>
-#include <signal.h>
-#include <strings.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/recycled.h"
 #include "config/call_files.h"
 #include "access/access_control.h"
@@ -31,6 +23,9 @@
 #include "serve/connections_per_address.h"
 #include "serve/daemon_loop.h"
 #include "host/request_log.h"
+#include "platform/net.h"
+#include "platform/server_limits.h"
+#include "platform/stop_request.h"
 
 namespace qk::host {
 
@@ -107,7 +102,7 @@ OpenConnection* OpenOf(MHD_Connection* c) {
 constexpr size_t kDiscardFactor = 16;
 
 bool Named(std::string_view name, const char* key, size_t key_size) {
-  return key_size == name.size() && strncasecmp(key, name.data(), key_size) == 0;
+  return EqualsIgnoreCase(std::string_view(key, key_size), name);
 }
 
 // The request's headers that serve reads (the first of each name, as a
@@ -144,15 +139,6 @@ void ReadHeads(MHD_Connection* c, PendingRequest& pending) {
       },
       &pending);
   pending.heads_read = true;
-}
-
-// The cores this process may run on (taskset, a cgroup's cpuset), not all
-// the machine's: one worker each.
-unsigned CoresToRunOn() {
-  cpu_set_t allowed;
-  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-    return static_cast<unsigned>(CPU_COUNT(&allowed));
-  return std::max(1u, std::thread::hardware_concurrency());
 }
 
 }  // namespace
@@ -249,7 +235,8 @@ struct HttpServer::Callbacks {
       const MHD_ConnectionInfo* fd =
           MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CONNECTION_FD);
       if (!fd) return;
-      auto* open = new OpenConnection{self.deadline_->Opened(fd->connect_fd), {}, false};
+      auto* open = new OpenConnection{
+          self.deadline_->Opened(static_cast<platform::SocketHandle>(fd->connect_fd)), {}, false};
       *socket_context = open;
       if (t_counted) {  // counted when it was accepted, by this thread
         open->address = *t_counted;
@@ -421,11 +408,8 @@ struct HttpServer::Callbacks {
 };
 
 struct HttpServer::Worker {
-  ~Worker() {
-    if (wake_fd >= 0) ::close(wake_fd);
-  }
   MHD_Daemon* daemon = nullptr;
-  int wake_fd = -1;
+  DaemonLoop loop;
   std::thread thread;
 };
 
@@ -436,30 +420,25 @@ HttpServer::HttpServer(const Router& router, ServeOptions options)
 }
 
 void HttpServer::WakeWorkers() const {
-  for (const auto& worker : workers_) WakeDaemonLoop(worker->wake_fd);
+  for (const auto& worker : workers_) worker->loop.Wake();
 }
 
 HttpServer::~HttpServer() { Stop(); }
 
 bool HttpServer::Start(std::string* error) {
-  addrinfo hints{};
-  hints.ai_family = AF_UNSPEC;
-  hints.ai_socktype = SOCK_STREAM;
-  hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
-  addrinfo* found = nullptr;
-  const std::string port = std::to_string(options_.port);
-  const int rc = getaddrinfo(options_.host.empty() ? nullptr : options_.host.c_str(),
-                             port.c_str(), &hints, &found);
-  if (rc != 0) {
-    *error = "cannot resolve " + options_.host + ": " + gai_strerror(rc);
+  std::string reason;
+  const std::vector<platform::SocketAddress> found =
+      platform::ResolveToListen(options_.host, options_.port, &reason);
+  if (found.empty()) {
+    *error = "cannot resolve " + options_.host + ": " + reason;
     return false;
   }
-  std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> addresses(found, &freeaddrinfo);
+  const std::string port = std::to_string(options_.port);
 
-  const unsigned threads = options_.threads ? options_.threads : CoresToRunOn();
+  const unsigned threads = options_.threads ? options_.threads : platform::CoresToRunOn();
   // Each worker runs its daemon's loop itself (serve/daemon_loop.h).
-  unsigned flags = MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_TURBO | MHD_USE_ERROR_LOG;
-  if (found->ai_family == AF_INET6) flags |= MHD_USE_IPv6;
+  unsigned flags = DaemonLoop::DaemonFlags() | MHD_USE_ERROR_LOG;
+  if (found.front().ipv6()) flags |= MHD_USE_IPv6;
   if (options_.access) flags |= MHD_ALLOW_SUSPEND_RESUME;
   if (tls()) {
     if (MHD_is_feature_supported(MHD_FEATURE_TLS) != MHD_YES) {
@@ -471,16 +450,24 @@ bool HttpServer::Start(std::string* error) {
   deadline_ = std::make_unique<RequestDeadline>(std::chrono::seconds(options_.request_deadline_s));
   per_address_ = std::make_unique<ConnectionsPerAddress>(options_.max_connections_per_address);
   // A connection may hold a second descriptor: the file of a long answer.
-  RaiseOpenFileLimit(2ul * options_.max_connections + 64ul);
-  int listen_fd = -1;
+  platform::RaiseOpenFileLimit(2ul * options_.max_connections + 64ul);
+  platform::SocketHandle listen_fd = platform::kNoSocket;
   for (unsigned i = 0; i < threads; ++i) {
-    int copy = -1;
-    if (i > 0 && (copy = ::fcntl(listen_fd, F_DUPFD_CLOEXEC, 0)) < 0) {
-      *error = std::string("cannot share the listening socket: ") + std::strerror(errno);
+    std::unique_ptr<Worker> worker;
+    try {
+      worker = std::make_unique<Worker>();
+    } catch (const std::exception& e) {  // the loop's means of waking
+      *error = e.what();
       Stop();
       return false;
     }
-    MHD_Daemon* daemon = StartDaemon(i, threads, flags, found->ai_addr, copy);
+    platform::SocketHandle copy = platform::kNoSocket;
+    if (i > 0 && (copy = platform::DuplicateSocket(listen_fd, &reason)) == platform::kNoSocket) {
+      *error = "cannot share the listening socket: " + reason;
+      Stop();
+      return false;
+    }
+    MHD_Daemon* daemon = StartDaemon(i, threads, flags, found.front().get(), copy);
     if (!daemon) {
       // (The copy is not closed here: the library closes it on some of its
       // failures and not on others.)
@@ -491,22 +478,15 @@ bool HttpServer::Start(std::string* error) {
     if (i == 0) {
       const MHD_DaemonInfo* fd = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_LISTEN_FD);
       const MHD_DaemonInfo* bound = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_BIND_PORT);
-      listen_fd = fd ? fd->listen_fd : -1;
+      listen_fd = fd ? static_cast<platform::SocketHandle>(fd->listen_fd) : platform::kNoSocket;
       bound_port_ = bound ? bound->port : options_.port;
     }
-    auto worker = std::make_unique<Worker>();
     worker->daemon = daemon;
-    worker->wake_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     workers_.push_back(std::move(worker));
-    if (workers_.back()->wake_fd < 0) {
-      *error = std::string("cannot make an event descriptor: ") + std::strerror(errno);
-      Stop();
-      return false;
-    }
   }
   for (const auto& worker : workers_) {
     Worker* w = worker.get();
-    w->thread = std::thread([this, w] { RunDaemonLoop(w->daemon, w->wake_fd, stopping_); });
+    w->thread = std::thread([this, w] { w->loop.Run(w->daemon, stopping_); });
   }
   return true;
 }
@@ -515,8 +495,8 @@ namespace {
 
 // libmicrohttpd's own messages (a TLS handshake a client gave up, a socket
 // error) as one line of the log that says where it comes from, written with
-// one write(2) like the request lines, control characters blanked (some
-// messages quote what a peer sent).
+// one write to the unbuffered standard error like the request lines,
+// control characters blanked (some messages quote what a peer sent).
 void LogLibraryMessage(void*, const char* format, va_list args) {
   char text[512];
   if (std::vsnprintf(text, sizeof text, format, args) < 0) return;
@@ -528,13 +508,13 @@ void LogLibraryMessage(void*, const char* format, va_list args) {
   }
   while (line.size() > start && line.back() == ' ') line.pop_back();
   line += '\n';
-  (void)!::write(STDERR_FILENO, line.data(), line.size());
+  std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
 }  // namespace
 
 MHD_Daemon* HttpServer::StartDaemon(unsigned index, unsigned count, unsigned flags,
-                                    const void* address, int listen_fd) {
+                                    const void* address, std::intptr_t listen_fd) {
   // The connection limit is shared out among the workers.
   const unsigned limit =
       options_.max_connections / count + (index < options_.max_connections % count ? 1 : 0);
@@ -558,7 +538,7 @@ MHD_Daemon* HttpServer::StartDaemon(unsigned index, unsigned count, unsigned fla
       &Callbacks::OnRequest, this,
       MHD_OPTION_EXTERNAL_LOGGER, &LogLibraryMessage, nullptr,  // first: for every message
       MHD_OPTION_CONNECTION_TIMEOUT, options_.connection_timeout_s,
-      MHD_OPTION_CONNECTION_LIMIT, std::max(1u, limit),
+      MHD_OPTION_CONNECTION_LIMIT, std::max<unsigned>(1u, limit),
       MHD_OPTION_CONNECTION_MEMORY_LIMIT, options_.connection_memory,
       MHD_OPTION_NOTIFY_CONNECTION, &Callbacks::OnConnection, this,
       MHD_OPTION_NOTIFY_COMPLETED, &Callbacks::OnCompleted, this,
@@ -582,14 +562,9 @@ void HttpServer::Stop() {
 }
 
 int Serve(const Router& router, const ServeOptions& options) {
-  // The signals are taken by sigwait below; the server's threads inherit the
-  // blocked mask, so none of them is interrupted.
-  sigset_t stop_signals;
-  sigemptyset(&stop_signals);
-  sigaddset(&stop_signals, SIGINT);
-  sigaddset(&stop_signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
-  signal(SIGPIPE, SIG_IGN);
+  // Taken over before the server's threads start, so that none of them is
+  // interrupted by a stop request.
+  platform::StopRequests stop_requests;
 
   HttpServer server(router, options);
   std::string error;
@@ -604,11 +579,9 @@ int Serve(const Router& router, const ServeOptions& options) {
                host.c_str(), static_cast<unsigned>(server.port()));
   std::fflush(stderr);
 
-  int signal_number = 0;
-  while (sigwait(&stop_signals, &signal_number) != 0) {
-  }
+  const std::string stopped_by = stop_requests.Wait();
   server.Stop();
-  std::fprintf(stderr, "stopped (%s)\n", signal_number == SIGINT ? "SIGINT" : "SIGTERM");
+  std::fprintf(stderr, "stopped (%s)\n", stopped_by.c_str());
   return 0;
 }
 

@@ -76,7 +76,7 @@ class HttpServer {
   // Starts one worker's daemon: the first binds the listening socket, the
   // others take a copy of it (`listen_fd`, -1 for the first).
   MHD_Daemon* StartDaemon(unsigned index, unsigned count, unsigned flags, const void* address,
-                          int listen_fd);
+                          std::intptr_t listen_fd);
   void WakeWorkers() const;
 
   const Router& router_;
@@ -89,7 +89,8 @@ class HttpServer {
   uint16_t bound_port_ = 0;
 };
 
-// Serves until SIGINT or SIGTERM; returns the process exit code.
+// Serves until asked to stop (SIGINT or SIGTERM; on Windows a console's
+// Ctrl-C, Ctrl-Break or closing); returns the process exit code.
 int Serve(const Router& router, const ServeOptions& options);
 
 }  // namespace qk::host

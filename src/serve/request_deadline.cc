@@ -1,8 +1,5 @@
 #include "serve/request_deadline.h"
 
-#include <sys/resource.h>
-#include <sys/socket.h>
-
 #include <algorithm>
 
 namespace qk::host {
@@ -19,9 +16,9 @@ RequestDeadline::~RequestDeadline() {
   thread_.join();
 }
 
-RequestDeadline::Entry RequestDeadline::Opened(int fd) {
+RequestDeadline::Entry RequestDeadline::Opened(platform::SocketHandle socket) {
   std::lock_guard lock(mutex_);
-  watched_.emplace_front(fd, std::chrono::steady_clock::now() + limit_);
+  watched_.emplace_front(socket, std::chrono::steady_clock::now() + limit_);
   return watched_.begin();
 }
 
@@ -51,17 +48,10 @@ void RequestDeadline::Watch() {
       if (!w.waiting || now < w.deadline) continue;
       // The descriptor stays libmicrohttpd's: shutting it down makes its
       // loop see the end of the connection and close it as usual.
-      ::shutdown(w.fd, SHUT_RDWR);
+      platform::ShutdownSocket(w.socket);
       w.waiting = false;
     }
   }
-}
-
-void RaiseOpenFileLimit(unsigned long needed) {
-  rlimit files{};
-  if (::getrlimit(RLIMIT_NOFILE, &files) != 0 || files.rlim_cur >= needed) return;
-  files.rlim_cur = std::min<rlim_t>(needed, files.rlim_max);
-  ::setrlimit(RLIMIT_NOFILE, &files);
 }
 
 }  // namespace qk::host

@@ -14,6 +14,8 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/net.h"
+
 namespace qk::host {
 
 class RequestDeadline {
@@ -28,17 +30,17 @@ class RequestDeadline {
   // list's lock (the watch reads it under the lock), so the server's threads
   // meet at the lock only when connections open and close.
   struct Watched {
-    Watched(int fd, std::chrono::steady_clock::time_point deadline)
-        : fd(fd), deadline(deadline.time_since_epoch().count()) {}
-    const int fd;
+    Watched(platform::SocketHandle socket, std::chrono::steady_clock::time_point deadline)
+        : socket(socket), deadline(deadline.time_since_epoch().count()) {}
+    const platform::SocketHandle socket;
     std::atomic<std::chrono::steady_clock::rep> deadline;
     std::atomic<bool> waiting{true};  // for a request (the clock runs)
   };
   // A connection's place in the watch, from Opened to Closed.
   using Entry = std::list<Watched>::iterator;
 
-  // A connection has opened on `fd`: its clock starts.
-  Entry Opened(int fd);
+  // A connection has opened on `socket`: its clock starts.
+  Entry Opened(platform::SocketHandle socket);
   // The connection has closed (told before its socket is closed).
   void Closed(Entry entry);
   // The whole request has arrived: its clock stops while it is answered.
@@ -56,9 +58,5 @@ class RequestDeadline {
   std::list<Watched> watched_;
   std::thread thread_;
 };
-
-// Raises the soft limit of open files towards `needed` (as far as the hard
-// limit allows), so that the connection limit is not cut short by it.
-void RaiseOpenFileLimit(unsigned long needed);
 
 }  // namespace qk::host

@@ -2,75 +2,22 @@
 // connections per address, on a real server over loopback.
 #include "serve/request_deadline.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
 
-#include "serve/http_server.h"
 #include "contract/testing/test_port_types.h"
+#include "serve/http_server.h"
+#include "serve/testing/test_client.h"
 
 namespace qk::host {
 namespace {
 
 using std::chrono::milliseconds;
 using Clock = std::chrono::steady_clock;
-
-// A client socket from `source` (any 127.x.y.z address is this machine).
-class Client {
- public:
-  Client(const char* source, uint16_t port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in from{};
-    from.sin_family = AF_INET;
-    ::inet_pton(AF_INET, source, &from.sin_addr);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
-    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
-  }
-  ~Client() { ::close(fd_); }
-  Client(const Client&) = delete;
-  Client& operator=(const Client&) = delete;
-
-  bool Send(const std::string& bytes) {
-    return connected_ && ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
-                             static_cast<ssize_t>(bytes.size());
-  }
-  // What arrives within `wait`; `closed` tells whether the server ended the
-  // connection.
-  std::string Receive(milliseconds wait, bool* closed) {
-    std::string got;
-    *closed = false;
-    const auto end = Clock::now() + wait;
-    while (Clock::now() < end) {
-      pollfd p{fd_, POLLIN, 0};
-      const auto left = std::chrono::duration_cast<milliseconds>(end - Clock::now()).count();
-      if (::poll(&p, 1, static_cast<int>(std::max<long>(left, 1))) <= 0) continue;
-      char buf[4096];
-      const ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
-      if (n <= 0) {
-        *closed = true;
-        break;
-      }
-      got.append(buf, static_cast<size_t>(n));
-      if (got.find("\r\n\r\n") != std::string::npos && got.find("</html>") != std::string::npos)
-        break;
-    }
-    return got;
-  }
-
- private:
-  int fd_;
-  bool connected_ = false;
-};
+using Client = testing::TestClient;
 
 const std::string kGet = "GET / HTTP/1.1\r\nHost: test\r\n\r\n";
 

@@ -1,6 +1,7 @@
 // The certificate and private key `serve` speaks TLS with, read from PEM
 // files and checked before the server starts, so that a wrong file is told
-// by name instead of by a failing handshake.
+// by name instead of by a failing handshake. The Windows build has no TLS:
+// there the web server in front speaks it.
 #pragma once
 
 #include <string>
@@ -15,7 +16,16 @@ struct TlsFiles {
 // Throws std::runtime_error naming the file and what is wrong with it: not
 // readable, not PEM, a key that is not the certificate's. `warning` is set
 // when the certificate is expired or not yet valid (it still starts).
+// Without TLS in this build it throws std::runtime_error saying so and what
+// to do instead.
 TlsFiles LoadTlsFiles(const std::string& cert_path, const std::string& key_path,
                       std::string* warning);
+
+// Whether this build of `serve` can speak TLS.
+bool TlsAvailable();
+// What to do instead, where it cannot.
+inline constexpr const char* kNoTlsAdvice =
+    "this build has no TLS of its own: listen on 127.0.0.1 behind a web server that speaks "
+    "TLS to the callers and passes their requests on (deploy/iis shows one)";
 
 }  // namespace qk::host

@@ -3,12 +3,12 @@
 #include "service/port_types.h"
 
 #include <gtest/gtest.h>
-#include <strings.h>
 
 #include <map>
 #include <set>
 #include <string>
 
+#include "base/ascii.h"
 #include "contract/operation.h"
 
 namespace qk {
@@ -47,7 +47,7 @@ TEST(PortTypes, NamesAreUniqueAsTheReaderMatchesThem) {
       // in case could never both be read.
       for (size_t i = 0; i < op.params.size(); ++i)
         for (size_t j = i + 1; j < op.params.size(); ++j)
-          EXPECT_NE(strcasecmp(op.params[i].name, op.params[j].name), 0)
+          EXPECT_FALSE(EqualsIgnoreCase(op.params[i].name, op.params[j].name))
               << port->name << "." << op.name << ": " << op.params[i].name;
     }
   }

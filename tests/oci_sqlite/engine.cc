@@ -1,8 +1,5 @@
 #include "engine.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +15,7 @@
 #include "embedded_erp/server_side.h"
 #include "number.h"
 #include "placeholders.h"
+#include "platform/file.h"
 
 namespace oci_sqlite {
 namespace {
@@ -443,8 +441,8 @@ void Logon(Server& server, Session& session) {
       throw;
     }
     session.db = db;
-    struct stat st {};
-    session.inode = ::stat(server.path.c_str(), &st) == 0 ? st.st_ino : 0;
+    qk::platform::FileInfo info;
+    session.inode = qk::platform::StatFile(server.path, &info) == 0 ? info.inode : 0;
     session.nls = DefaultNls();
     session.transaction = false;
   });
@@ -461,9 +459,9 @@ void Logoff(Session& session) {
 
 void CheckServerRestarted(Svc& svc) {
   if (!svc.server || !svc.session || !svc.session->db) return;
-  struct stat st {};
-  const bool gone = ::stat(svc.server->path.c_str(), &st) != 0;
-  if (gone || st.st_ino != svc.session->inode) {
+  qk::platform::FileInfo info;
+  const bool gone = qk::platform::StatFile(svc.server->path, &info) != 0;
+  if (gone || info.inode != svc.session->inode) {
     svc.server->dead = true;
     Fail(3113);
   }

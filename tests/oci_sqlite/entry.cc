@@ -16,7 +16,8 @@
 #include "oci_sqlite.h"
 #include "placeholders.h"
 
-#define OCI_EXPORT extern "C" __attribute__((visibility("default")))
+// How the build exports a symbol from the library (QK_OCI_EXPORT_ATTRIBUTE).
+#define OCI_EXPORT extern "C" QK_OCI_EXPORT_ATTRIBUTE
 
 namespace oci_sqlite {
 namespace {

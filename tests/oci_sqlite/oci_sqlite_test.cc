@@ -1,10 +1,8 @@
-// The client library's own rules, driven through dlopen as a program that
+// The client library's own rules, driven through the loader as a program that
 // only knows OCI would drive it: logon, describe, fetch with its indicators
 // and return codes, CLOB locators, binds, NUMBER and NLS, injected faults.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
-#include <stdlib.h>
 
 #include <cstdint>
 #include <cstring>
@@ -14,6 +12,7 @@
 
 #include "embedded_erp/demo_data.h"
 #include "embedded_erp/sqlite_util.h"
+#include "test_host.h"
 
 namespace {
 
@@ -24,10 +23,10 @@ constexpr uint16_t kChr = 1, kInt = 3, kStr = 5, kVnu = 6, kClob = 112, kOdt = 1
 
 // The entry points, resolved by name from the library.
 struct Oci {
-  void* lib = dlopen(QK_OCI_SQLITE_LIB, RTLD_NOW | RTLD_LOCAL);
+  void* lib = oci_sqlite_test::OpenLibrary(QK_OCI_SQLITE_LIB);
   template <typename... A>
   int operator()(const char* name, A... args) const {
-    auto* fn = reinterpret_cast<int (*)(A...)>(dlsym(lib, name));
+    auto* fn = reinterpret_cast<int (*)(A...)>(oci_sqlite_test::LibrarySymbol(lib, name));
     if (!fn) throw std::runtime_error(std::string("no ") + name);
     return fn(args...);
   }
@@ -42,10 +41,10 @@ const Oci& Api() {
 class OciSqliteTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = std::filesystem::temp_directory_path() / ("qk_oci_" + std::to_string(getpid()));
+    folder_ = std::filesystem::temp_directory_path() / ("qk_oci_" + std::to_string(oci_sqlite_test::ProcessId()));
     std::filesystem::create_directories(folder_);
     sqlite3* raw = nullptr;
-    sqlite3_open((folder_ / "erp.db").c_str(), &raw);
+    sqlite3_open((folder_ / "erp.db").string().c_str(), &raw);
     const qk::embedded_erp::Connection db(raw);
     qk::embedded_erp::CreateSchema(db.get());
     qk::embedded_erp::AddUser(db.get(), "LOJA", "segredo");
@@ -162,9 +161,9 @@ TEST_F(OciSqliteTest, LogonChecksTheErpUsersAndReportsWarnings) {
   EXPECT_EQ(Error().substr(0, 10), "ORA-12154:");
   TearDown();
   SetUp();
-  setenv("QK_OCI_PASSWORD_EXPIRES", "7", 1);
+  oci_sqlite_test::SetEnvironment("QK_OCI_PASSWORD_EXPIRES", "7");
   EXPECT_EQ(Logon(), kWithInfo);
-  unsetenv("QK_OCI_PASSWORD_EXPIRES");
+  oci_sqlite_test::UnsetEnvironment("QK_OCI_PASSWORD_EXPIRES");
   EXPECT_EQ(Error(), "ORA-28002: the password will expire within 7 days");
 }
 
@@ -468,8 +467,8 @@ TEST_F(OciSqliteTest, InjectedFaults) {
 
 int main(int argc, char** argv) {
   // Read by the library on its first fault check.
-  setenv("QK_OCI_FAIL", "OCIPing:2:3113", 1);
-  setenv("QK_OCI_SLOW", "OCIServerVersion:1:2000", 1);
+  oci_sqlite_test::SetEnvironment("QK_OCI_FAIL", "OCIPing:2:3113");
+  oci_sqlite_test::SetEnvironment("QK_OCI_SLOW", "OCIServerVersion:1:2000");
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -7,6 +7,9 @@
 #include <fstream>
 #include <mutex>
 
+#include "support/service.h"
+#include "support/wine.h"
+
 namespace qk::testing {
 namespace fs = std::filesystem;
 
@@ -26,7 +29,11 @@ bool OnOracle() {
   return b && std::string(b) == "oracle";
 }
 
-const char* BackendName() { return OnOracle() ? "oracle" : "sqlite"; }
+const char* BackendName() {
+  if (IsWindowsExecutable(ExecutableUnderTest()))
+    return OnOracle() ? "windows-oracle" : "windows-sqlite";
+  return OnOracle() ? "oracle" : "sqlite";
+}
 
 std::string ServidorFor(const std::string& servidor, const std::string& folder) {
   if (!OnOracle() || servidor.size() < 7 || servidor.compare(0, 7, "sqlite:") != 0) return servidor;

@@ -19,7 +19,8 @@ namespace qk::testing {
 // True when the suites run through the Oracle backend.
 bool OnOracle();
 
-// "sqlite" or "oracle".
+// "sqlite" or "oracle"; "windows-sqlite" or "windows-oracle" when the
+// executable under test is the Windows build.
 const char* BackendName();
 
 // SERVIDOR for the start-up file: `servidor` as given on the embedded path;

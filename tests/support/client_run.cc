@@ -1,5 +1,7 @@
 #include "support/client_run.h"
 
+#include "support/wine.h"
+
 #include <time.h>
 
 #include <cctype>
@@ -205,7 +207,7 @@ std::string StepsFile(const std::vector<ClientStep>& steps, const std::string& e
   for (const ClientStep& s : steps) {
     if (!s.erp.empty()) {
       out += "run";
-      field(exe);
+      for (const std::string& word : NativeCommand({exe})) field(word);
       field("erp");
       field(s.erp[0]);
       field(erp_db);

@@ -91,7 +91,7 @@ ErpService::ErpService(const FixtureErp& fixture, ErpServiceOptions options) {
   std::filesystem::copy_file(fixture.path(), erp());
   dir_.WriteIni("sqlite:erp.db", fixture.usuario(), fixture.senha());
   if (options.spool) std::filesystem::create_directory(dir_.path() + "/spool");
-  server_ = std::make_unique<ServeProcess>(dir_.exe());
+  server_ = StartHttpService(dir_.exe());
 }
 
 ErpService::~ErpService() = default;

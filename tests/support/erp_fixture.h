@@ -71,8 +71,9 @@ struct ErpServiceOptions {
   bool spool = false;  // create the service's spool folder
 };
 
-// `serve` in a ServiceDir holding a copy of the fixture ERP as "erp.db" and
-// the start-up file pointing at it with the fixture's login.
+// The service over HTTP (StartHttpService) in a ServiceDir holding a copy of
+// the fixture ERP as "erp.db" and the start-up file pointing at it with the
+// fixture's login.
 class ErpService {
  public:
   explicit ErpService(const FixtureErp& fixture, ErpServiceOptions options = {});
@@ -102,7 +103,7 @@ class ErpService {
 
  private:
   ServiceDir dir_;
-  std::unique_ptr<ServeProcess> server_;
+  std::unique_ptr<HttpService> server_;
 };
 
 }  // namespace qk::testing

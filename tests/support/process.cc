@@ -11,6 +11,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "support/wine.h"
+
 extern char** environ;
 
 namespace qk::testing {
@@ -34,9 +36,13 @@ void Pipe(int fds[2]) {
   if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
 }
 
-// Spawns `argv` with the given ends as its standard streams (-1: /dev/null).
-pid_t Spawn(const std::vector<std::string>& argv, const Environment& env, const std::string& cwd,
-            int in, int out, int err) {
+// Spawns `program` with the given ends as its standard streams (-1:
+// /dev/null); a Windows executable under Wine.
+pid_t Spawn(const std::vector<std::string>& program, const Environment& program_env,
+            const std::string& cwd, int in, int out, int err) {
+  const std::vector<std::string> argv = NativeCommand(program);
+  const Environment env =
+      IsWindowsExecutable(program[0]) ? WineEnvironment(program_env) : program_env;
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   const auto stream = [&](int fd, int target) {

@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <pugixml.hpp>
 #include <stdexcept>
 
 #include "support/backend.h"
+#include "support/cgi_gateway.h"
+#include "support/wine.h"
 
 namespace qk::testing {
 namespace fs = std::filesystem;
@@ -28,6 +32,13 @@ ServiceDir::ServiceDir(const std::string& exe) {
   std::error_code ec;
   fs::create_hard_link(exe, exe_, ec);
   if (ec) fs::copy_file(exe, exe_);
+  // The Windows build loads the Oracle client library from beside itself,
+  // where Windows looks for a DLL first.
+  if (IsWindowsExecutable(exe) && OnOracle()) {
+    const std::string dll = OciDllFor(exe);
+    if (dll.empty()) throw std::runtime_error("no oci.dll for " + exe + " (set QK_OCI_DLL)");
+    fs::copy_file(dll, path_ + "/oci.dll");
+  }
 }
 
 ServiceDir::~ServiceDir() {
@@ -61,6 +72,30 @@ void CreateDemoErp(const ServiceDir& dir, int products, int customers) {
           options);
   if (r.exit_code != 0) throw std::runtime_error("demo-erp failed: " + r.err);
   dir.WriteIni("sqlite:demo_erp.db", "ECOMMERCE", password);
+}
+
+std::string ServeUnavailable(const std::string& exe) {
+  static std::mutex mutex;
+  static std::map<std::string, std::string> known;
+  std::lock_guard<std::mutex> lock(mutex);
+  const auto it = known.find(exe);
+  if (it != known.end()) return it->second;
+  // A build without the standalone server says so for any arguments; a build
+  // with it refuses "--threads 0" before it would listen.
+  RunOptions options;
+  options.env = InheritedEnvironment();
+  options.env.erase("GATEWAY_INTERFACE");
+  options.env.erase("REQUEST_METHOD");
+  const ProcessResult r = Run({exe, "serve", "--threads", "0"}, options);
+  std::string why;
+  if (r.err.find("not part of this build") != std::string::npos)
+    why = fs::path(exe).filename().string() + " is built without the standalone server (serve)";
+  return known[exe] = why;
+}
+
+std::unique_ptr<HttpService> StartHttpService(const std::string& exe) {
+  if (ServeUnavailable(exe).empty()) return std::make_unique<ServeProcess>(exe);
+  return std::make_unique<CgiGateway>(exe);
 }
 
 ServeProcess::ServeProcess(const std::string& exe, const std::vector<std::string>& extra_args) {
@@ -121,7 +156,7 @@ CgiAnswer RunCgi(const std::string& exe, const CgiCall& call) {
     return answer;
   }
   answer.body = r.out.substr(blank + 4);
-  if (call.method == "POST") RecordAnswer(answer.body);
+  if (call.method == "POST" && call.record) RecordAnswer(answer.body);
   size_t start = 0;
   const std::string head = r.out.substr(0, blank + 2);
   for (size_t end; (end = head.find("\r\n", start)) != std::string::npos; start = end + 2) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/process.h"
+#include "support/wine.h"
 
 namespace qk::testing {
 
@@ -47,17 +48,46 @@ class ServiceDir {
 // demo-erp command, and the start-up file that points the service at it.
 void CreateDemoErp(const ServiceDir& dir, int products = 50, int customers = 10);
 
+// The service answering HTTP on a loopback port.
+class HttpService {
+ public:
+  virtual ~HttpService() = default;
+  virtual uint16_t port() const = 0;
+  virtual std::string url() const { return "http://127.0.0.1:" + std::to_string(port()); }
+};
+
+// Why `exe` cannot run `serve`, or "" when it can: a build may leave the
+// standalone server out. Asked once per executable.
+std::string ServeUnavailable(const std::string& exe = ExecutableUnderTest());
+
+// Skips the current test when the executable under test has no `serve`.
+#define QK_SKIP_WITHOUT_SERVE()                                                         \
+  if (const std::string qk_why = ::qk::testing::ServeUnavailable(); !qk_why.empty()) \
+  GTEST_SKIP() << qk_why
+
+// Skips the current test when the executable under test is the Windows
+// build (`why`: what the test needs that only the Linux build has).
+#define QK_SKIP_ON_WINDOWS_BUILD(why)                                           \
+  if (::qk::testing::IsWindowsExecutable(::qk::testing::ExecutableUnderTest())) \
+  GTEST_SKIP() << "Windows build: " << why
+
+// `exe` over HTTP: `serve` when it has it, else a CgiGateway that runs it as
+// a CGI program for each request.
+std::unique_ptr<HttpService> StartHttpService(const std::string& exe = ExecutableUnderTest());
+
 // `exe serve --host 127.0.0.1 --port 0 …`, started and listening (over
 // HTTPS when the arguments give a certificate); stopped (SIGTERM, then
 // SIGKILL) on destruction.
-class ServeProcess {
+class ServeProcess : public HttpService {
  public:
   explicit ServeProcess(const std::string& exe = ExecutableUnderTest(),
                         const std::vector<std::string>& extra_args = {});
-  ~ServeProcess();
+  ~ServeProcess() override;
 
-  uint16_t port() const { return port_; }
-  std::string url() const { return scheme_ + "://127.0.0.1:" + std::to_string(port_); }
+  uint16_t port() const override { return port_; }
+  std::string url() const override {
+    return scheme_ + "://127.0.0.1:" + std::to_string(port_);
+  }
   // Standard error so far: the request log.
   std::string log() const { return process_->err(); }
   bool WaitForLog(const std::string& text) const;
@@ -77,6 +107,7 @@ struct CgiCall {
   std::optional<std::string> soap_action;  // HTTP_SOAPACTION as given
   std::string body;
   Environment extra;  // more CGI variables, or overrides
+  bool record = true;  // a POST's answer goes to the answer record
 };
 
 struct CgiAnswer {

@@ -1,4 +1,5 @@
-// The Oracle client library (libclntsh), loaded once per process with dlopen.
+// The Oracle client library (libclntsh on POSIX, oci.dll on Windows), loaded
+// once per process at run time.
 #pragma once
 
 #include <string>

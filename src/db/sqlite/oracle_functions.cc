@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
+#include <limits>
 #include <locale>
 #include <memory>
 #include <regex>
@@ -12,22 +12,15 @@
 #include "base/date_time.h"
 #include "db/sqlite/utf8.h"
 #include "db/value.h"
+#include "platform/unicode_case.h"
 
 namespace qk::db::sqlite {
 namespace {
 
-const std::locale& UnicodeLocale() {
-  static const std::locale loc = [] {
-    for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
-      try {
-        return std::locale(name);
-      } catch (const std::exception&) {
-      }
-    }
-    return std::locale::classic();
-  }();
-  return loc;
-}
+using platform::UnicodeLocale;
+
+// The largest code point one wchar_t holds (U+FFFF where it is 16 bits wide).
+constexpr char32_t kWideMax = static_cast<char32_t>(std::numeric_limits<wchar_t>::max());
 
 bool IsNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
 
@@ -83,12 +76,8 @@ bool AnyNull(int argc, sqlite3_value** argv) {
 }
 
 void Sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
-  const std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-  sqlite3_result_text(ctx, buf, -1, SQLITE_TRANSIENT);
+  const std::string now = format_sql_datetime(local_now());
+  sqlite3_result_text(ctx, now.data(), static_cast<int>(now.size()), SQLITE_TRANSIENT);
 }
 
 template <bool kUpper>
@@ -110,6 +99,7 @@ void ChangeCase(sqlite3_context* ctx, int, sqlite3_value** argv) {
     const auto& ct = std::use_facet<std::ctype<wchar_t>>(UnicodeLocale());
     std::u32string cps = Utf8Decode(s);
     for (char32_t& cp : cps) {
+      if (cp > kWideMax) continue;
       const wchar_t w = static_cast<wchar_t>(cp);
       cp = static_cast<char32_t>(kUpper ? ct.toupper(w) : ct.tolower(w));
     }
@@ -175,13 +165,45 @@ void Replace(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   ResultText(ctx, out);
 }
 
+// Texts for std::wregex: a code point per wchar_t, or UTF-16 where wchar_t is
+// 16 bits wide.
 std::wstring Wide(const std::string& s) {
   const std::u32string cps = Utf8Decode(s);
-  return std::wstring(cps.begin(), cps.end());
+  if constexpr (sizeof(wchar_t) >= 4) {
+    return std::wstring(cps.begin(), cps.end());
+  } else {
+    std::wstring w;
+    w.reserve(cps.size());
+    for (char32_t cp : cps) {
+      if (cp > 0xFFFF) {
+        w.push_back(static_cast<wchar_t>(0xD800 + ((cp - 0x10000) >> 10)));
+        w.push_back(static_cast<wchar_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+      } else {
+        w.push_back(static_cast<wchar_t>(cp));
+      }
+    }
+    return w;
+  }
 }
 
 std::string Narrow(const std::wstring& w) {
-  return Utf8Encode(std::u32string(w.begin(), w.end()));
+  if constexpr (sizeof(wchar_t) >= 4) {
+    return Utf8Encode(std::u32string(w.begin(), w.end()));
+  } else {
+    std::u32string cps;
+    cps.reserve(w.size());
+    for (size_t i = 0; i < w.size(); ++i) {
+      const char32_t u = static_cast<char32_t>(w[i]);
+      const char32_t next = i + 1 < w.size() ? static_cast<char32_t>(w[i + 1]) : 0;
+      if (u >= 0xD800 && u <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+        cps.push_back(0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00));
+        ++i;
+      } else {
+        cps.push_back(u);
+      }
+    }
+    return Utf8Encode(cps);
+  }
 }
 
 // POSIX classes such as [[:digit:]] are understood by std::regex inside

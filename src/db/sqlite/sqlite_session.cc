@@ -1,7 +1,6 @@
 #include "db/sqlite/sqlite_session.h"
 
 #include <sqlite3.h>
-#include <sys/stat.h>
 
 #include <atomic>
 #include <chrono>
@@ -545,12 +544,12 @@ class SqliteSession : public Session {
 
  private:
   // Device and inode of the file at `path`, or nullopt when there is none.
-  static std::optional<std::pair<dev_t, ino_t>> FileIdentity(const std::string& path) {
+  static std::optional<std::pair<uint64_t, uint64_t>> FileIdentity(const std::string& path) {
     return PathWatch::Shared().Identity(path);
   }
 
   std::string path_;
-  std::optional<std::pair<dev_t, ino_t>> identity_;
+  std::optional<std::pair<uint64_t, uint64_t>> identity_;
   std::string server_;
   std::string base_dir_;
   bool auto_commit_ = true;

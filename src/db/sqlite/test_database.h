@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "config/test_folder.h"
 #include "db/query.h"
 
 namespace qk::db::sqlite::testing {
@@ -18,9 +19,7 @@ class TestDatabase {
  public:
   // Creates a fresh file holding `schema_sql` (any SQLite script).
   explicit TestDatabase(const std::string& schema_sql) {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "qk_db_XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    dir_ = tmpl;
+    dir_ = config::NewTestFolder("qk_db_");
     path_ = dir_ + "/erp.db";
     sqlite3* db = nullptr;
     sqlite3_open(path_.c_str(), &db);

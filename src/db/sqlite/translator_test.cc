@@ -243,6 +243,12 @@ TEST_F(TranslatorTest, OracleFunctions) {
       {accents, "Ribeirão Preto", "RIBEIRAO PRETO"},
       {"UPPER(:V)", "ação é ü", "AÇÃO É Ü"},
       {"LOWER(:V)", "ÇÃO", "ção"},
+      // Case and letter classes of the whole of Unicode, not of one code page;
+      // a character whose upper case is two (ß) stays as it is.
+      {"UPPER(:V)", "ñandú ÿ ωμέγα straße 𝒜x", "ÑANDÚ Ÿ ΩΜΈΓΑ STRAßE 𝒜X"},
+      {"LOWER(:V)", "ÑANDÚ Ÿ ΩΜΈΓΑ", "ñandú ÿ ωμέγα"},
+      {"REGEXP_REPLACE(:V, '[[:alpha:]]', '')", "ÀéÎõÜçñω 1", " 1"},
+      {"REGEXP_REPLACE(:V, '[[:upper:]]', '_')", "Ação É", "_ção _"},
       {"TRANSLATE(:V, 'abc', 'x')", "aabbcc d", "xx d"},
       {"TRANSLATE(:V, 'abc', '')", "abc", "~"},
       {"REPLACE(:V, 'a', 'bb')", "banana", "bbbnbbnbb"},

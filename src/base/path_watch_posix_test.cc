@@ -19,24 +19,31 @@ namespace fs = std::filesystem;
 using config::TestFolder;
 
 // What stat says, in a form that compares whole.
-std::string Describe(int rc, const struct stat& st) {
+std::string Describe(int rc, const platform::FileInfo& st) {
   if (rc != 0) return "error " + std::to_string(errno);
-  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + " mode " +
-         std::to_string(st.st_mode) + " size " + std::to_string(st.st_size) + " mtime " +
-         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " ctime " +
-         std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
+  return std::to_string(st.device) + ":" + std::to_string(st.inode) + " regular " +
+         std::to_string(st.regular) + " size " + std::to_string(st.size) + " mtime " +
+         std::to_string(st.mtime_ns) + " ctime " + std::to_string(st.ctime_ns);
 }
 
 std::string Asked(PathWatch& watch, const std::string& path) {
-  struct stat st;
+  platform::FileInfo st;
   const int rc = watch.Stat(path, &st);
   return Describe(rc, st);
 }
 
 std::string Fresh(const std::string& path) {
-  struct stat st;
+  struct stat st {};
   const int rc = ::stat(path.c_str(), &st);
-  return Describe(rc, st);
+  constexpr int64_t kNs = 1000000000;
+  platform::FileInfo info;
+  info.regular = S_ISREG(st.st_mode);
+  info.device = st.st_dev;
+  info.inode = st.st_ino;
+  info.size = st.st_size;
+  info.mtime_ns = st.st_mtim.tv_sec * kNs + st.st_mtim.tv_nsec;
+  info.ctime_ns = st.st_ctim.tv_sec * kNs + st.st_ctim.tv_nsec;
+  return Describe(rc, info);
 }
 
 std::string IdentityOf(PathWatch& watch, const std::string& path) {

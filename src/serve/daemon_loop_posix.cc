@@ -2,18 +2,33 @@
 
 #include <microhttpd.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <stdexcept>
+#include <string>
 
 namespace qk::host {
 
-void RunDaemonLoop(MHD_Daemon* daemon, int wake_fd, const std::atomic<bool>& stop) {
+unsigned DaemonLoop::DaemonFlags() { return MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_TURBO; }
+
+DaemonLoop::DaemonLoop() : wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  if (wake_ < 0)
+    throw std::runtime_error(std::string("cannot make an event descriptor: ") +
+                             std::strerror(errno));
+}
+
+DaemonLoop::~DaemonLoop() { ::close(static_cast<int>(wake_)); }
+
+void DaemonLoop::Run(MHD_Daemon* daemon, const std::atomic<bool>& stop) {
   const MHD_DaemonInfo* epoll = MHD_get_daemon_info(daemon, MHD_DAEMON_INFO_EPOLL_FD);
   if (!epoll) return;
+  const int wake_fd = static_cast<int>(wake_);
   pollfd wait[2] = {{epoll->epoll_fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
   while (!stop.load(std::memory_order_relaxed)) {
     // The daemon's timeout is 0 while it has work in hand: then no wait.
@@ -32,9 +47,9 @@ void RunDaemonLoop(MHD_Daemon* daemon, int wake_fd, const std::atomic<bool>& sto
   }
 }
 
-void WakeDaemonLoop(int wake_fd) {
+void DaemonLoop::Wake() {
   const uint64_t one = 1;
-  (void)!::write(wake_fd, &one, sizeof one);
+  (void)!::write(static_cast<int>(wake_), &one, sizeof one);
 }
 
 }  // namespace qk::host

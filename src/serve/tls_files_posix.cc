@@ -60,4 +60,6 @@ TlsFiles LoadTlsFiles(const std::string& cert_path, const std::string& key_path,
   return files;
 }
 
+bool TlsAvailable() { return true; }
+
 }  // namespace qk::host

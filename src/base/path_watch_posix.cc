@@ -1,6 +1,7 @@
 #include "base/path_watch.h"
 
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -277,14 +278,23 @@ bool PathWatch::Enable() {
 
 bool PathWatch::enabled() const { return state_->fd.load() >= 0; }
 
-int PathWatch::Stat(const std::string& path, struct stat* st) {
-  return state_->Ask(path, true, st);
+int PathWatch::Stat(const std::string& path, platform::FileInfo* info) {
+  struct stat st;
+  if (state_->Ask(path, true, &st) != 0) return -1;
+  constexpr int64_t kNs = 1000000000;
+  info->regular = S_ISREG(st.st_mode);
+  info->device = static_cast<uint64_t>(st.st_dev);
+  info->inode = static_cast<uint64_t>(st.st_ino);
+  info->size = static_cast<int64_t>(st.st_size);
+  info->mtime_ns = st.st_mtim.tv_sec * kNs + st.st_mtim.tv_nsec;
+  info->ctime_ns = st.st_ctim.tv_sec * kNs + st.st_ctim.tv_nsec;
+  return 0;
 }
 
-std::optional<std::pair<dev_t, ino_t>> PathWatch::Identity(const std::string& path) {
+std::optional<std::pair<uint64_t, uint64_t>> PathWatch::Identity(const std::string& path) {
   struct stat st;
   if (state_->Ask(path, false, &st) != 0) return std::nullopt;
-  return std::make_pair(st.st_dev, st.st_ino);
+  return std::make_pair(static_cast<uint64_t>(st.st_dev), static_cast<uint64_t>(st.st_ino));
 }
 
 PathWatch::CallToken* PathWatch::SetCurrentCall(CallToken* token) {

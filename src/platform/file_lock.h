@@ -1,0 +1,23 @@
+// An exclusive lock held through a lock file, between processes: the second
+// to ask waits until the first lets go (or ends).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace qk::platform {
+
+class FileLock {
+ public:
+  // Opens (creating it; on POSIX readable by its owner only) and locks `path`,
+  // waiting for it. Throws std::runtime_error naming the file and the reason.
+  explicit FileLock(const std::string& path);
+  ~FileLock();  // unlocks
+  FileLock(const FileLock&) = delete;
+  FileLock& operator=(const FileLock&) = delete;
+
+ private:
+  std::intptr_t handle_;
+};
+
+}  // namespace qk::platform
