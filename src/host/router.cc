@@ -5,18 +5,12 @@
 
 #include "base/ascii.h"
 #include "describe/info_pages.h"
-#include "host/soap_dispatch.h"
 #include "describe/wsdl_document_writer.h"
 #include "describe/wsdl_writer.h"
+#include "host/soap_dispatch.h"
 
 namespace qk::host {
 namespace {
-
-bool istarts_with(std::string_view s, std::string_view prefix) {
-  return StartsWithIgnoreCase(s, prefix);
-}
-
-bool iequals(std::string_view a, std::string_view b) { return EqualsIgnoreCase(a, b); }
 
 // The value of argument `name` in a query string ("a=1&style=document"), or
 // "" when it is absent.
@@ -104,7 +98,7 @@ HttpResponse Router::Wsdl(std::string_view rest, const HttpRequest& request,
   if (!style.empty() && style != "rpc" && style != "document")
     return NotFound("No WSDL style named '" + std::string(style) + "'");
   for (const PortType* pt : port_types_) {
-    if (iequals(rest, pt->name)) {
+    if (EqualsIgnoreCase(rest, pt->name)) {
       info.port_type = pt->name;
       const std::string address = request.script_url + "/soap/" + pt->name;
       return {200, kXmlContentType,
