@@ -64,6 +64,7 @@ public class AxisCalls {
   static PrintStream out;
   static String lastRequest;
   static String lastAnswer;
+  static boolean multiRefsSent;
   static final boolean showRequests = Boolean.getBoolean("AxisCalls.requests");
 
   public static void main(String[] args) throws Throwable {
@@ -121,7 +122,11 @@ public class AxisCalls {
       }
       out.println("END");
       if (showRequests) System.err.println("REQUEST " + pt + " " + operation + "\n" + lastRequest);
+      if (lastRequest != null && lastRequest.contains("href=\"#")) multiRefsSent = true;
     }
+    // The point of this client: parameters sent by reference, as Axis does
+    // unless told otherwise.
+    if (!multiRefsSent) throw new IllegalStateException("Axis sent no parameter by reference");
   }
 
   // Axis's default client configuration, its HTTP transport wrapped by a
