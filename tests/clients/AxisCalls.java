@@ -82,7 +82,8 @@ public class AxisCalls {
     }
     EngineConfiguration config = configuration();
     Map<String, Object> ports = new HashMap<>();
-    for (String pt : portTypes) ports.put(pt, newPort(generate(base, pt, stubs.resolve(pt)), config));
+    for (String pt : portTypes)
+      ports.put(pt, newPort(generate(base, pt, stubs.resolve(pt)), config));
 
     for (String step : steps) {
       if (step.isEmpty()) continue;
@@ -156,11 +157,13 @@ public class AxisCalls {
     emitter.run(base + "/wsdl/" + pt);
     List<String> sources;
     try (Stream<Path> files = Files.walk(dir)) {
-      sources = files.map(Path::toString).filter(s -> s.endsWith(".java")).collect(Collectors.toList());
+      sources = files.map(Path::toString)
+                    .filter(s -> s.endsWith(".java"))
+                    .collect(Collectors.toList());
     }
     JavaCompiler javac = ToolProvider.getSystemJavaCompiler();
-    List<String> javacArgs = new ArrayList<>(Arrays.asList(
-        "-nowarn", "-encoding", "UTF-8", "-cp", System.getProperty("java.class.path"), "-d", dir.toString()));
+    List<String> javacArgs = new ArrayList<>(Arrays.asList("-nowarn", "-encoding", "UTF-8", "-cp",
+        System.getProperty("java.class.path"), "-d", dir.toString()));
     javacArgs.addAll(sources);
     ByteArrayOutputStream messages = new ByteArrayOutputStream();
     if (javac.run(null, messages, messages, javacArgs.toArray(new String[0])) != 0)
@@ -198,6 +201,7 @@ public class AxisCalls {
   // Calls `operation` with the parameters named in `values` (text, converted
   // to each parameter's Java type); the answer's parts by name, as the stub
   // left them in its holders or returned them.
+  @SuppressWarnings("unchecked")  // Axis's descriptions hold raw lists
   static Map<String, Object> call(Object port, String operation, Map<String, String> values)
       throws Exception {
     Field ops = port.getClass().getDeclaredField("_operations");
@@ -268,7 +272,8 @@ public class AxisCalls {
     if (v.getClass().isArray()) {
       for (int i = 0; i < Array.getLength(v); i++) flatten(path + "[" + i + "]", Array.get(v, i));
     } else if (v instanceof Map) {
-      for (Map.Entry<?, ?> e : ((Map<?, ?>) v).entrySet()) flatten(path + "." + e.getKey(), e.getValue());
+      for (Map.Entry<?, ?> e : ((Map<?, ?>) v).entrySet())
+        flatten(path + "." + e.getKey(), e.getValue());
     } else if (v instanceof Calendar) {
       SimpleDateFormat f = new SimpleDateFormat("yyyy-MM-dd'T'HH:mm:ss.SSS'Z'");
       f.setTimeZone(TimeZone.getTimeZone("UTC"));
@@ -281,14 +286,16 @@ public class AxisCalls {
       TypeDesc desc = TypeDesc.getTypeDescForClass(v.getClass());
       if (desc == null || desc.getFields() == null) {
         // A generated enumeration: its wire value.
-        out.println("VAL " + path + "\t" + json((String) v.getClass().getMethod("getValue").invoke(v)));
+        String value = (String) v.getClass().getMethod("getValue").invoke(v);
+        out.println("VAL " + path + "\t" + json(value));
         return;
       }
       for (FieldDesc field : desc.getFields()) {
         Field member = v.getClass().getDeclaredField(field.getFieldName());
         member.setAccessible(true);
         Object value = member.get(v);
-        if (field instanceof ElementDesc) value = wrapList(value, ((ElementDesc) field).getItemQName());
+        if (field instanceof ElementDesc)
+          value = wrapList(value, ((ElementDesc) field).getItemQName());
         flatten(path + "." + field.getXmlName().getLocalPart(), value);
       }
     }
