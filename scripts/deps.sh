@@ -6,7 +6,7 @@ PACKAGES=(
   libpugixml-dev libmicrohttpd-dev libsqlite3-dev libcli11-dev libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 curl openssl php-cli php-soap python3-zeep python3-suds wrk
-  default-jdk-headless jaxws libsoap-lite-perl
+  default-jdk-headless jaxws libaxis-java libsoap-lite-perl
   apache2 nginx systemd
   clang-14 libclang-rt-14-dev
 )

@@ -1,10 +1,12 @@
 // Every operation through every client stack a shop integrator uses: the
 // document/literal description read by Node's soap and by JAX-WS stubs, the
-// RPC/encoded one by PHP's SoapClient, zeep, suds and SOAP::Lite. One list of
-// calls (writes included: a customer registration, an order's whole life
-// cycle with the ERP's own steps between the calls) runs through each client
-// on a fresh demo ERP; each value the client holds must be the value of the
-// raw answer it received, and each answer must carry its expected status.
+// RPC/encoded one by PHP's SoapClient, zeep, suds, SOAP::Lite and Axis 1
+// stubs (at Axis's default settings, which send every scalar parameter as a
+// multi-reference). One list of calls (writes included: a customer
+// registration, an order's whole life cycle with the ERP's own steps between
+// the calls) runs through each client on a fresh demo ERP; each value the
+// client holds must be the value of the raw answer it received, and each
+// answer must carry its expected status.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -275,21 +277,40 @@ ProcessResult RunClient(const std::vector<std::string>& argv) {
   return testing::Run(argv, options);
 }
 
-// The JAX-WS driver, compiled once per run into the build folder.
-std::string JaxWsDriverClasses() {
-  static const std::string dir = [] {
-    // One folder per database path: both runs of the suite may go at once.
-    const std::string out =
-        (std::filesystem::current_path() / ("jaxws_driver_" + std::string(testing::BackendName())))
-            .string();
-    std::filesystem::create_directories(out);
-    const ProcessResult javac =
-        RunClient({"/usr/bin/javac", "-nowarn", "-cp", "/usr/share/java/jaxws-tools.jar", "-d", out,
-                   Script("JaxWsCalls.java")});
-    if (javac.exit_code != 0) throw std::runtime_error("javac: " + javac.err);
-    return out;
-  }();
-  return dir;
+// A Java driver compiled once per run into the build folder, against
+// `classpath`; the folder of its classes.
+std::string JavaDriverClasses(const std::string& source, const std::string& classpath) {
+  static std::map<std::string, std::string> compiled;
+  const auto it = compiled.find(source);
+  if (it != compiled.end()) return it->second;
+  // One folder per database path: both runs of the suite may go at once.
+  const std::string out =
+      (std::filesystem::current_path() / (std::filesystem::path(source).stem().string() +
+                                          "_driver_" + std::string(testing::BackendName())))
+          .string();
+  std::filesystem::create_directories(out);
+  const ProcessResult javac =
+      RunClient({"/usr/bin/javac", "-nowarn", "-cp", classpath, "-d", out, Script(source)});
+  if (javac.exit_code != 0) throw std::runtime_error("javac: " + javac.err);
+  return compiled[source] = out;
+}
+
+const char kJaxWsClasspath[] = "/usr/share/java/jaxws-tools.jar";
+
+// Axis 1 and what it loads (Debian's libaxis-java and its dependencies).
+const char kAxisClasspath[] =
+    "/usr/share/java/axis.jar:/usr/share/java/jaxrpc.jar:/usr/share/java/saaj.jar:"
+    "/usr/share/java/wsdl4j.jar:/usr/share/java/commons-discovery.jar:"
+    "/usr/share/java/commons-logging.jar:/usr/share/java/javax.activation.jar:"
+    "/usr/share/java/javax.mail.jar";
+
+// A folder of the build folder for generated stubs, emptied.
+std::string StubsFolder(const std::string& client) {
+  const std::string stubs =
+      (std::filesystem::current_path() / (client + "_stubs_" + std::string(testing::BackendName())))
+          .string();
+  std::filesystem::remove_all(stubs);
+  return stubs;
 }
 
 struct Client {
@@ -308,13 +329,19 @@ const Client kClients[] = {
      [](const std::string& url, const std::string& steps, const std::string&) {
        // The stubs are generated in the build folder, by wsimport inside the
        // driver's JVM.
-       const std::string stubs =
-           (std::filesystem::current_path() / ("jaxws_stubs_" + std::string(testing::BackendName())))
-               .string();
-       std::filesystem::remove_all(stubs);
        return RunClient({"/usr/bin/java", "-cp",
-                         "/usr/share/java/jaxws-tools.jar:" + JaxWsDriverClasses(), "JaxWsCalls",
-                         url, steps, stubs});
+                         std::string(kJaxWsClasspath) + ":" +
+                             JavaDriverClasses("JaxWsCalls.java", kJaxWsClasspath),
+                         "JaxWsCalls", url, steps, StubsFolder("jaxws")});
+     }},
+    {"axis1",
+     [](const std::string& url, const std::string& steps, const std::string&) {
+       // WSDL2Java and javac run inside the driver's JVM; Axis keeps its
+       // default client settings.
+       return RunClient(
+           {"/usr/bin/java", "-cp",
+            std::string(kAxisClasspath) + ":" + JavaDriverClasses("AxisCalls.java", kAxisClasspath),
+            "AxisCalls", url, steps, StubsFolder("axis1")});
      }},
     {"php_soapclient",
      [](const std::string& url, const std::string& steps, const std::string&) {
