@@ -34,7 +34,7 @@ cgi() {
   status=$(GATEWAY_INTERFACE=CGI/1.1 REQUEST_METHOD=POST PATH_INFO=/soap/QK_Marca \
     HTTP_SOAPACTION='"urn:uQKMarcaIntf-QK_Marca#Pesquisar"' CONTENT_LENGTH=${#body} \
     SCRIPT_NAME=/cgi-bin/ecommerce_qk SERVER_NAME=bench SERVER_PORT=80 \
-    "$@" <"$work/body.xml" 2>/dev/null | head -c 15)
+    "$@" <"$work/body.xml" 2>/dev/null | head -c 14)
   [ "$status" = "Status: 200 OK" ] || { echo "wine_cgi.sh: the call answered '$status'" >&2; exit 1; }
 }
 # per_call NAME COMMAND...: milliseconds per run of COMMAND, N runs.

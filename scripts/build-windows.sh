@@ -190,6 +190,9 @@ step "dependencies ready in $DEPS"
 ((DEPS_ONLY)) && exit 0
 
 # --- The project ------------------------------------------------------------
+# Paths under the checkout are hashed relative to it: a clone elsewhere (CI's)
+# reuses what this machine compiled before.
+export CCACHE_BASEDIR=$ROOT
 step "configuring $BUILD"
 logged "$BUILD/configure.log" cmake -S "$ROOT" -B "$BUILD" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DQK_WINDOWS_DEPS="$DEPS" \

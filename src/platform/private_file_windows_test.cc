@@ -12,6 +12,10 @@ namespace {
 // The file's access list: protected from the folder's, one entry allowing
 // the account that runs the test.
 TEST(PrivateFileWindowsTest, OnlyTheRunningAccountIsAllowed) {
+  // Wine keeps a file's access list only where the Unix file system keeps
+  // extended attributes; elsewhere it reads back one made from the mode.
+  if (GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version"))
+    GTEST_SKIP() << "under Wine the file system may not keep access lists";
   config::TestFolder dir;
   dir.Write("callers", "old\n");
   ReplacePrivateFile(dir / "callers", "new\n");

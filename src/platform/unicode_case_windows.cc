@@ -55,7 +55,8 @@ class SystemCtype final : public std::ctype<wchar_t> {
     if (type & C1_CNTRL) m |= cntrl;
     if (type & C1_XDIGIT) m |= xdigit;
     if (type & C1_BLANK) m |= blank;
-    if (type & (C1_ALPHA | C1_DIGIT | C1_PUNCT)) m |= graph;
+    // graph and alnum are unions of the classes above; print has a bit of its
+    // own (or'ing a union in would give a digit the bit of alpha).
     if ((type & (C1_ALPHA | C1_DIGIT | C1_PUNCT)) || c == L' ') m |= print;
     return m;
   }

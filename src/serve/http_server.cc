@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "base/ascii.h"
@@ -26,6 +25,7 @@
 #include "platform/net.h"
 #include "platform/server_limits.h"
 #include "platform/stop_request.h"
+#include "platform/worker_thread.h"
 
 namespace qk::host {
 
@@ -410,7 +410,7 @@ struct HttpServer::Callbacks {
 struct HttpServer::Worker {
   MHD_Daemon* daemon = nullptr;
   DaemonLoop loop;
-  std::thread thread;
+  std::unique_ptr<platform::WorkerThread> thread;
 };
 
 HttpServer::HttpServer(const Router& router, ServeOptions options)
@@ -486,7 +486,8 @@ bool HttpServer::Start(std::string* error) {
   }
   for (const auto& worker : workers_) {
     Worker* w = worker.get();
-    w->thread = std::thread([this, w] { w->loop.Run(w->daemon, stopping_); });
+    w->thread = std::make_unique<platform::WorkerThread>(
+        [this, w] { w->loop.Run(w->daemon, stopping_); });
   }
   return true;
 }
@@ -554,7 +555,7 @@ void HttpServer::Stop() {
   stopping_ = true;
   WakeWorkers();
   for (const auto& worker : workers_)
-    if (worker->thread.joinable()) worker->thread.join();
+    if (worker->thread) worker->thread->Join();
   for (const auto& worker : workers_) MHD_stop_daemon(worker->daemon);
   workers_.clear();
   stopping_ = false;

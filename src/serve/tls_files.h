@@ -26,6 +26,7 @@ bool TlsAvailable();
 // What to do instead, where it cannot.
 inline constexpr const char* kNoTlsAdvice =
     "this build has no TLS of its own: listen on 127.0.0.1 behind a web server that speaks "
-    "TLS to the callers and passes their requests on (deploy/iis shows one)";
+    "TLS to the callers and passes their requests on, or let IIS run the executable as CGI "
+    "over HTTPS (deploy/iis)";
 
 }  // namespace qk::host

@@ -99,6 +99,7 @@ std::unique_ptr<HttpService> StartHttpService(const std::string& exe) {
 }
 
 ServeProcess::ServeProcess(const std::string& exe, const std::vector<std::string>& extra_args) {
+  windows_ = IsWindowsExecutable(exe);
   std::vector<std::string> argv{exe, "serve", "--host", "127.0.0.1", "--port", "0"};
   argv.insert(argv.end(), extra_args.begin(), extra_args.end());
   Environment env = InheritedEnvironment();
@@ -121,7 +122,10 @@ bool ServeProcess::WaitForLog(const std::string& text) const {
   return process_->WaitForErr(text, std::chrono::seconds(5));
 }
 
-int ServeProcess::Stop(int signal) { return process_->Stop(signal, std::chrono::seconds(10)); }
+int ServeProcess::Stop(int signal) {
+  if (windows_ && signal == SIGTERM) signal = SIGINT;
+  return process_->Stop(signal, std::chrono::seconds(10));
+}
 
 CgiAnswer RunCgi(const std::string& exe, const CgiCall& call) {
   RunOptions options;

@@ -91,7 +91,9 @@ class ServeProcess : public HttpService {
   // Standard error so far: the request log.
   std::string log() const { return process_->err(); }
   bool WaitForLog(const std::string& text) const;
-  // Sends `signal`; the exit code.
+  // Sends `signal`; the exit code. The Windows build has no SIGTERM: Wine
+  // ends the process at once. It is asked to stop as a console program is,
+  // with Ctrl-C (SIGINT under Wine), instead.
   int Stop(int signal = SIGTERM);
   pid_t pid() const { return process_->pid(); }
 
@@ -99,6 +101,7 @@ class ServeProcess : public HttpService {
   std::unique_ptr<BackgroundProcess> process_;
   std::string scheme_ = "http";
   uint16_t port_ = 0;
+  bool windows_ = false;  // the Windows build, under Wine
 };
 
 struct CgiCall {
