@@ -7,12 +7,12 @@
 #include <fcntl.h>
 #include <microhttpd.h>
 #include <signal.h>
-#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   sigaddset(&set, SIGTERM);
   sigprocmask(SIG_BLOCK, &set, nullptr);
 
-  const unsigned flags = MHD_USE_EPOLL | MHD_USE_ITC | MHD_USE_TURBO;
+  const unsigned flags = qk::host::DaemonLoop::DaemonFlags();
   std::vector<MHD_Daemon*> daemons;
   int listen_fd = -1;
   for (unsigned i = 0; i < threads; ++i) {
@@ -77,17 +77,17 @@ int main(int argc, char** argv) {
     daemons.push_back(daemon);
   }
   std::atomic<bool> stop{false};
-  std::vector<int> wake_fds;
+  std::vector<std::unique_ptr<qk::host::DaemonLoop>> loops;
   std::vector<std::thread> workers;
   for (MHD_Daemon* daemon : daemons) {
-    const int wake_fd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    wake_fds.push_back(wake_fd);
-    workers.emplace_back([&, daemon, wake_fd] { qk::host::RunDaemonLoop(daemon, wake_fd, stop); });
+    loops.push_back(std::make_unique<qk::host::DaemonLoop>());
+    qk::host::DaemonLoop* loop = loops.back().get();
+    workers.emplace_back([&stop, daemon, loop] { loop->Run(daemon, stop); });
   }
   int sig = 0;
   sigwait(&set, &sig);
   stop = true;
-  for (const int wake_fd : wake_fds) qk::host::WakeDaemonLoop(wake_fd);
+  for (auto& loop : loops) loop->Wake();
   for (std::thread& worker : workers) worker.join();
   for (MHD_Daemon* daemon : daemons) MHD_stop_daemon(daemon);
   return 0;
