@@ -77,6 +77,8 @@ TEST(TQKFerramentas, ParameterNameIsNotSqlText) {
 
 TEST(TQKFerramentas, DumpHoldsOneRowPerCachedParameter) {
   ErpFolder erp;
+  // Named, so that the test holds where the default folder lies elsewhere.
+  erp.WriteIni("sqlite:erp.db", testing::kUsuario, testing::kSenha, "[SERVICO]\r\nSPOOL=spool\r\n");
   std::filesystem::create_directory(erp.folder() / "spool");
   {
     auto conexao = Conectar(erp);

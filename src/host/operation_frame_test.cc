@@ -124,6 +124,9 @@ TEST(OperationFrame, ToolDumpIsWrittenWhenTheCallEnds) {
   for (const Mode& mode : kModes) {
     SCOPED_TRACE(mode.name);
     ErpFolder erp;
+    // Named, so that the test holds where the default folder lies elsewhere.
+    erp.WriteIni("sqlite:erp.db", testing::kUsuario, testing::kSenha,
+                 "[SERVICO]\r\nSPOOL=spool\r\n");
     std::filesystem::create_directory(erp.folder() / "spool");
     const ResultHandle r = RunOperation(
         StatusOperation([](const ConnectionRef& c) { c->GetFerramenta(); }), {},
