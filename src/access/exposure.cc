@@ -5,7 +5,6 @@
 
 #include "access/address_list.h"
 #include "platform/net.h"
-#include "serve/tls_files.h"
 
 namespace qk::host {
 namespace {
@@ -37,7 +36,7 @@ std::string RefusalToListen(const Exposure& e) {
                      ": it is reachable from other machines, and anyone who reaches it could "
                      "read the customers' data and send orders";
   text += e.tls ? ".\n" : ", all of it (passwords included) readable on the way.\n";
-  if (!e.tls && TlsAvailable())
+  if (!e.tls && e.tls_possible)
     text +=
         "  - TLS: give --tls-cert FILE --tls-key FILE (PEM; the README shows how to make "
         "them).\n";

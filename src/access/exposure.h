@@ -18,7 +18,14 @@ struct Exposure {
   bool tls = false;
   bool callers = false;  // the start-up file names a callers file that can be read
   std::string ini_path;  // the start-up file, for the advice
+  bool tls_possible = true;  // this build of serve can speak TLS (TlsAvailable())
 };
+
+// What to do instead of TLS where serve cannot speak it.
+inline constexpr const char* kNoTlsAdvice =
+    "this build has no TLS of its own: listen on 127.0.0.1 behind a web server that speaks "
+    "TLS to the callers and passes their requests on, or let IIS run the executable as CGI "
+    "over HTTPS (deploy/iis)";
 
 // "" when `serve` may start like this; otherwise why not and how to mend it,
 // several lines.

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "serve/tls_files.h"
 
 namespace qk::host {
 namespace {
@@ -35,10 +34,12 @@ TEST(ExposureTest, OnlyLoopbackOrTlsWithCallersStartsWithoutInsecure) {
     SCOPED_TRACE(refusal);
     EXPECT_EQ(refusal.empty(), c.starts);
     EXPECT_EQ(InsecureWarning(e).empty(), c.starts);
-    for (std::string s : c.said) {
-      // A build without TLS advises the web server in front instead.
-      if (s.find("--tls-cert") != std::string::npos && !TlsAvailable()) s = kNoTlsAdvice;
-      EXPECT_NE(refusal.find(s), std::string::npos) << s;
+    for (const std::string& s : c.said) EXPECT_NE(refusal.find(s), std::string::npos) << s;
+    // A build without TLS advises the web server in front instead.
+    Exposure without_tls = e;
+    without_tls.tls_possible = false;
+    if (!c.tls && !c.starts) {
+      EXPECT_NE(RefusalToListen(without_tls).find(kNoTlsAdvice), std::string::npos);
     }
     if (!c.starts) {
       // Only what is missing is advised.

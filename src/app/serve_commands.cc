@@ -62,6 +62,7 @@ bool PrepareAccess(const ServeAccess& access, const std::string& exe_dir, ServeO
     exposure.host = options.host;
     exposure.loopback = LoopbackOnly(options.host);
     exposure.tls = !options.tls_cert_pem.empty();
+    exposure.tls_possible = TlsAvailable();
     options.max_connections_per_address = ConnectionsPerAddress(access, exposure.loopback);
     exposure.ini_path = config::JoinPath(exe_dir, kArquivoDadosBanco);
 

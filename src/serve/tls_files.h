@@ -21,12 +21,8 @@ struct TlsFiles {
 TlsFiles LoadTlsFiles(const std::string& cert_path, const std::string& key_path,
                       std::string* warning);
 
-// Whether this build of `serve` can speak TLS.
+// Whether this build of `serve` can speak TLS (where it cannot, LoadTlsFiles
+// says what to do instead: kNoTlsAdvice of access/exposure.h).
 bool TlsAvailable();
-// What to do instead, where it cannot.
-inline constexpr const char* kNoTlsAdvice =
-    "this build has no TLS of its own: listen on 127.0.0.1 behind a web server that speaks "
-    "TLS to the callers and passes their requests on, or let IIS run the executable as CGI "
-    "over HTTPS (deploy/iis)";
 
 }  // namespace qk::host

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "access/exposure.h"
+
 namespace qk::host {
 
 TlsFiles LoadTlsFiles(const std::string&, const std::string&, std::string*) {
