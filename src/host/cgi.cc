@@ -43,6 +43,14 @@ HttpRequest CgiRequest(const EnvLookup& env) {
   r.query = Get(env, "QUERY_STRING");
   if (const char* action = env("HTTP_SOAPACTION")) r.soap_action = action;
   r.script_name = Get(env, "SCRIPT_NAME");
+  // IIS may hand the whole URL path as PATH_INFO (its handlers' default):
+  // "/ecommerce_qk/ecommerce_qk.exe/wsdl/QK_Marca" for the script
+  // "/ecommerce_qk/ecommerce_qk.exe". The path below the script is the rest.
+  const std::string& script = r.script_name;
+  if (Get(env, "SERVER_SOFTWARE").rfind("Microsoft-IIS/", 0) == 0 && !script.empty() &&
+      r.path.compare(0, script.size(), script) == 0 &&
+      (r.path.size() == script.size() || r.path[script.size()] == '/'))
+    r.path.erase(0, script.size());
 
   const std::string https = Get(env, "HTTPS");
   const bool secure = !https.empty() && https != "off" && https != "OFF" && https != "0";

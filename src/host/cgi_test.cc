@@ -47,6 +47,24 @@ TEST(CgiTest, RequestFromTheEnvironment) {
   EXPECT_EQ(r.soap_action, "\"urn:a#b\"");
   EXPECT_FALSE(CgiRequest(Lookup({{"REQUEST_METHOD", "POST"}})).soap_action.has_value());
   EXPECT_TRUE(IsCgiEnvironment(Lookup({{"GATEWAY_INTERFACE", "CGI/1.1"}})));
+  // Under IIS PATH_INFO may start with the script's own path.
+  const struct {
+    const char* server;
+    const char* path_info;
+    const char* path;
+  } iis[] = {
+      {"Microsoft-IIS/10.0", "/qk/ecommerce_qk.exe/wsdl/QK_Marca", "/wsdl/QK_Marca"},
+      {"Microsoft-IIS/10.0", "/qk/ecommerce_qk.exe", ""},
+      {"Microsoft-IIS/10.0", "/wsdl/QK_Marca", "/wsdl/QK_Marca"},
+      {"Microsoft-IIS/10.0", "/qk/ecommerce_qk.exe2/x", "/qk/ecommerce_qk.exe2/x"},
+      {"Apache/2.4", "/qk/ecommerce_qk.exe/wsdl", "/qk/ecommerce_qk.exe/wsdl"},
+  };
+  for (const auto& c : iis) {
+    const Env e{{"SERVER_SOFTWARE", c.server},
+                {"SCRIPT_NAME", "/qk/ecommerce_qk.exe"},
+                {"PATH_INFO", c.path_info}};
+    EXPECT_EQ(CgiRequest(Lookup(e)).path, c.path) << c.server << " " << c.path_info;
+  }
   EXPECT_FALSE(IsCgiEnvironment(Lookup({{"HOME", "/root"}})));
 }
 
