@@ -11,6 +11,7 @@
 
 #include "config/test_folder.h"
 #include "db/ora_error.h"
+#include "db/sqlite/server_extensions.h"
 #include "embedded_erp/demo_data.h"
 #include "embedded_erp/install.h"
 #include "embedded_erp/sqlite_util.h"
@@ -29,6 +30,10 @@ class CheckTest : public ::testing::Test {
     embedded_erp::Install();
     Fresh();
   }
+  // The embedded ERP's functions and procedures are process-wide: the tests
+  // that run after these find what they found before.
+  void TearDown() override { db::sqlite::SetServerExtensions(saved_); }
+  const db::sqlite::ServerExtensions saved_ = db::sqlite::GetServerExtensions();
   // A new ERP with the schema and the service's login, no rows.
   void Fresh() const {
     for (const char* f : {"erp.db", "erp.db-wal", "erp.db-shm"}) std::remove((folder_ / f).c_str());
