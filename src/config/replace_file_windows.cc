@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/file_system.h"
+#include "platform/wide_windows.h"
 
 // <windows.h> names a function of its own ReplaceFile.
 #undef ReplaceFile
@@ -15,14 +16,7 @@
 namespace qk::config {
 namespace {
 
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
+using platform::Wide;
 
 // The system's own wording of a Windows error, without its line end.
 std::string Reason(DWORD error) {

@@ -7,18 +7,10 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include "platform/wide_windows.h"
 
 namespace qk::platform {
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return std::wstring();
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    nullptr, 0);
-  std::wstring out(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-  return out;
-}
 
 std::string Narrow(const std::wstring& wide) {
   if (wide.empty()) return std::string();

@@ -5,17 +5,10 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include "platform/wide_windows.h"
 
 namespace qk::platform {
 namespace {
-
-std::wstring Wide(const std::string& utf8) {
-  std::wstring out(utf8.size(), L'\0');
-  const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()),
-                                    out.data(), static_cast<int>(out.size()));
-  out.resize(n > 0 ? static_cast<size_t>(n) : 0);
-  return out;
-}
 
 std::string Reason(DWORD code) {
   char text[256] = "";

@@ -5,6 +5,7 @@
 
 #include <string_view>
 #include <vector>
+#include "platform/wide_windows.h"
 
 namespace qk::platform {
 namespace {
@@ -17,15 +18,6 @@ std::string Utf8(std::wstring_view wide) {
   WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), text.data(), size,
                       nullptr, nullptr);
   return text;
-}
-
-std::wstring Wide(std::string_view text) {
-  if (text.empty()) return std::wstring();
-  const int size =
-      MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
-  return wide;
 }
 
 // The module's file name, however long.
