@@ -38,7 +38,9 @@ void SetMtime(const std::string& path, int64_t mtime_ns) {
   ASSERT_FALSE(error) << error.message();
 }
 
-constexpr auto kSettle = std::chrono::milliseconds(50);
+// Long enough that two reads right after a write fall within it on a busy
+// machine (and under Wine).
+constexpr auto kSettle = std::chrono::milliseconds(250);
 
 // An unchanged file is read again only until its stamp has settled, then
 // never; every kind of edit is seen on the next reading, even one that keeps

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -29,8 +30,12 @@ TEST(ReplaceFile, ReadersSeeOneWholeFileWhileWritersRace) {
   std::atomic<int> torn{0};
   std::thread reader([&] {
     while (!stop) {
-      const std::string seen = dir.Read("dump_");
+      const std::string seen = FileSystem::Default().ReadFile(dir / "dump_");
       if (seen != a && seen != b) ++torn;
+      // As the service reads its files: once per call, not back to back
+      // (where a move over a file that is open is refused, as on Windows, a
+      // reader that never lets go would hold every writer off).
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
   });
   auto writer = [&](const std::string& text) {

@@ -14,6 +14,7 @@
 #include "config/test_folder.h"
 #include "db/connection.h"
 #include "db/query.h"
+#include "db/sqlite/server_extensions.h"
 #include "embedded_erp/demo_data.h"
 #include "embedded_erp/install.h"
 #include "embedded_erp/sqlite_util.h"
@@ -22,7 +23,9 @@ namespace qk::orders::testing {
 
 class ErpDeTeste {
  public:
-  ErpDeTeste() {
+  // The embedded ERP's server side is process-wide: installed for the
+  // fixture's lifetime only, as other suites run plain SQLite files.
+  ErpDeTeste() : saved_(db::sqlite::GetServerExtensions()) {
     embedded_erp::Install();
     dir_ = config::NewTestFolder("qk_orders_");
     sqlite3* raw = nullptr;
@@ -35,6 +38,7 @@ class ErpDeTeste {
     db_.reset();
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+    db::sqlite::SetServerExtensions(saved_);
   }
   ErpDeTeste(const ErpDeTeste&) = delete;
   ErpDeTeste& operator=(const ErpDeTeste&) = delete;
@@ -50,6 +54,7 @@ class ErpDeTeste {
   }
 
  private:
+  db::sqlite::ServerExtensions saved_;
   std::string dir_;
   std::unique_ptr<embedded_erp::Connection> db_;
 };

@@ -97,10 +97,21 @@ int StatFile(const std::string& path, FileInfo* info) {
 
 int ReadWholeFile(const std::string& path, std::string* text, bool* opened) {
   *opened = false;
-  const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_READ,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return ErrnoOf(GetLastError());
+  // While another process replaces the file (a move over it), opening it is
+  // refused for a moment (the old file is pending deletion): tried again for
+  // about a second, as the writer does.
+  const std::wstring wide = Wide(path);
+  HANDLE h = INVALID_HANDLE_VALUE;
+  for (int attempt = 0;; ++attempt) {
+    h = CreateFileW(wide.c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h != INVALID_HANDLE_VALUE) break;
+    const DWORD error = GetLastError();
+    if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) || attempt >= 50)
+      return ErrnoOf(error);
+    Sleep(20);
+  }
   *opened = true;
   text->clear();
   char buf[8192];

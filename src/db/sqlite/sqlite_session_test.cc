@@ -333,7 +333,9 @@ TEST_F(SqliteSessionTest, ConnectChecksFileAndCredentials) {
     ADD_FAILURE();
   } catch (const EOraError& e) {
     EXPECT_EQ(e.code(), 12154);
-    EXPECT_NE(std::string(e.what()).find(db_.dir() + "/nope.db"), std::string::npos);
+    // The path as the platform writes it: the folder, its separator, the name.
+    EXPECT_NE(std::string(e.what()).find((std::filesystem::path(db_.dir()) / "nope.db").string()),
+              std::string::npos);
   }
   EXPECT_FALSE(std::filesystem::exists(db_.dir() + "/nope.db"));  // never created on the fly
 
