@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,11 +29,21 @@ ZoneRule::Change ChangeOf(const SYSTEMTIME& when) {
   return c;
 }
 
-// The zone chosen in Windows' settings, as its rule of the current year.
-ZoneRule SystemZone() {
-  DYNAMIC_TIME_ZONE_INFORMATION info{};
+// The zone chosen in Windows' settings, as its rule for `year` (Windows
+// keeps the rules of past years where a zone changed them, e.g. a summer time
+// abolished; where it has none for that year, the rule of today).
+ZoneRule SystemZone(int year) {
+  DYNAMIC_TIME_ZONE_INFORMATION dynamic{};
   ZoneRule rule;
-  if (GetDynamicTimeZoneInformation(&info) == TIME_ZONE_ID_INVALID) return rule;
+  if (GetDynamicTimeZoneInformation(&dynamic) == TIME_ZONE_ID_INVALID) return rule;
+  TIME_ZONE_INFORMATION info{};
+  if (!GetTimeZoneInformationForYear(static_cast<USHORT>(year), &dynamic, &info)) {
+    info.Bias = dynamic.Bias;
+    info.StandardBias = dynamic.StandardBias;
+    info.DaylightBias = dynamic.DaylightBias;
+    info.StandardDate = dynamic.StandardDate;
+    info.DaylightDate = dynamic.DaylightDate;
+  }
   rule.standard_offset = -static_cast<int>(info.Bias + info.StandardBias) * 60;
   if (info.DaylightDate.wMonth != 0 && info.StandardDate.wMonth != 0) {
     rule.has_summer = true;
@@ -47,7 +58,7 @@ struct Zone {
   std::mutex mu;
   std::string tz;                     // the TZ the rule below was read from
   std::optional<ZoneRule> from_tz;    // its rule, when TZ is a POSIX TZ string
-  std::optional<ZoneRule> system;     // Windows' zone, read once
+  std::map<int, ZoneRule> system;     // Windows' zone by year, read once each
 };
 
 Zone& TheZone() {
@@ -55,10 +66,10 @@ Zone& TheZone() {
   return *zone;
 }
 
-// The rule in force: TZ's when it holds a POSIX TZ string, else Windows'
-// zone (a zone name in TZ is left to the system, which maps it where it
-// knows it).
-ZoneRule CurrentRule() {
+// The rule in force around `unix_seconds`: TZ's when it holds a POSIX TZ
+// string, else Windows' zone for that year (a zone name in TZ is left to the
+// system, which maps it where it knows it).
+ZoneRule RuleAt(int64_t unix_seconds) {
   Zone& zone = TheZone();
   const char* tz = std::getenv("TZ");
   std::lock_guard<std::mutex> lock(zone.mu);
@@ -69,18 +80,24 @@ ZoneRule CurrentRule() {
     }
     if (zone.from_tz) return *zone.from_tz;
   }
-  if (!zone.system) zone.system = SystemZone();
-  return *zone.system;
+  // The year of the UTC time: a rule changes at most at a year's turn by the
+  // few hours of the offset, where both years' rules agree.
+  int year = 0, month = 0, day = 0;
+  civil_from_days(unix_seconds >= 0 ? unix_seconds / 86400 : (unix_seconds - 86399) / 86400, year,
+                  month, day);
+  const auto it = zone.system.find(year);
+  if (it != zone.system.end()) return it->second;
+  return zone.system.emplace(year, SystemZone(year)).first->second;
 }
 
 }  // namespace
 
-int LocalUtcOffsetSeconds(int64_t unix_seconds) { return CurrentRule().OffsetAt(unix_seconds); }
+int LocalUtcOffsetSeconds(int64_t unix_seconds) { return RuleAt(unix_seconds).OffsetAt(unix_seconds); }
 
 int64_t UnixFromLocalTime(int year, int month, int day, int hour, int minute, int second) {
-  const ZoneRule rule = CurrentRule();
-  const int64_t wall =
-      days_from_civil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+  const int64_t wall_days = days_from_civil(year, month, day);
+  const ZoneRule rule = RuleAt(wall_days * 86400);
+  const int64_t wall = wall_days * 86400 + hour * 3600 + minute * 60 + second;
   // The offset in force an offset before the wall time, then at the guess.
   const int64_t guess = wall - rule.OffsetAt(wall - rule.standard_offset);
   return wall - rule.OffsetAt(guess);
