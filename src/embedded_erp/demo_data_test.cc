@@ -1,13 +1,13 @@
 #include "embedded_erp/demo_data.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "base/utf8.h"
+#include "config/test_folder.h"
 #include "db/ora_error.h"
 #include "embedded_erp/db_users.h"
 #include "embedded_erp/param_functions.h"
@@ -17,14 +17,13 @@
 namespace qk::embedded_erp {
 namespace {
 
+// A path in a folder of this process's own, removed when the tests end.
 std::string TempPath(const std::string& name) {
-  return ::testing::TempDir() + "qk_demo_" + std::to_string(::getpid()) + "_" + name;
+  static const config::TestFolder folder;
+  return folder / name;
 }
 
-bool Exists(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0;
-}
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
 // One small demo database shared by the tests of this file.
 class DemoDataTest : public ::testing::Test {
@@ -289,9 +288,8 @@ TEST(CreateDemoErpTest, NeverOverwritesAndLeavesNothingBehindOnFailure) {
   options.path = path;
   options.password = "x";
   EXPECT_THROW(CreateDemoErp(options, nullptr), Exception);
-  struct stat info;
-  ASSERT_EQ(::stat(path.c_str(), &info), 0);
-  EXPECT_EQ(info.st_size, 7) << "the existing file is untouched";
+  ASSERT_TRUE(Exists(path));
+  EXPECT_EQ(std::filesystem::file_size(path), 7u) << "the existing file is untouched";
   std::remove(path.c_str());
 
   options.path = TempPath("bad_user.db");
