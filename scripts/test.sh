@@ -4,12 +4,26 @@
 # every suite (unit and end-to-end) on the release build through CTest.
 # The libFuzzer targets run for a minute each in between (skipped without
 # clang, and with QK_SKIP_FUZZ=1 or QK_SKIP_SANITIZERS=1). Last, the Windows
-# cross-build and its unit tests under Wine (skipped with QK_SKIP_WINDOWS=1).
+# cross-build (made in the background meanwhile), its unit tests under Wine and
+# a part of the end-to-end suites with the .exe (skipped with QK_SKIP_WINDOWS=1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 BUILD=${BUILD_DIR:-build}
 JOBS=$(nproc)
+
+# The Windows cross-build needs nothing from the Linux steps: it starts now, at
+# low priority, on the CPU the Linux steps leave idle (the single-process
+# sanitizer run and the fuzzers use one core), and is waited for at the end.
+windows_build=""
+windows_log="$PWD/build-windows.log"
+if [[ "${QK_SKIP_WINDOWS:-0}" != 1 ]]; then
+  # A process group of its own (setsid), so that it can be stopped whole.
+  setsid nice -n 10 bash scripts/build-windows.sh >"$windows_log" 2>&1 &
+  windows_build=$!
+  # Whatever way this script ends, the build and the Wine server end with it.
+  trap '[[ -n $windows_build ]] && kill -- "-$windows_build" 2>/dev/null; bash scripts/wine.sh --stop' EXIT
+fi
 
 if [[ "${QK_SKIP_SANITIZERS:-0}" != 1 ]]; then
   cmake -S . -B "$BUILD-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQK_WERROR=ON \
@@ -38,15 +52,18 @@ echo "== end-to-end suites on both database paths (sqlite: and Oracle over tests
 bash tests/compare_answers.sh "$BUILD/tests/answers"
 
 if [[ "${QK_SKIP_WINDOWS:-0}" != 1 ]]; then
-  echo "== Windows: cross-build (scripts/build-windows.sh), unit tests under Wine"
+  echo "== Windows: cross-build (scripts/build-windows.sh, started with the Linux steps), unit tests under Wine"
   windows_start=$SECONDS
-  # The Wine server kept for the tests ends with this script.
-  trap 'bash scripts/wine.sh --stop' EXIT
-  bash scripts/build-windows.sh
-  # Still open on Windows: the translator's test database reads as no
-  # embedded ERP there, and readers racing a replaced file fail to open it.
-  GTEST_FILTER="-$(grep -v '^#' tests/wine/open_unit_failures.txt | paste -sd:)" \
-    ctest --test-dir build-windows --output-on-failure
+  if ! wait "$windows_build"; then
+    windows_build=""
+    tail -n 80 "$windows_log"
+    echo "the Windows build failed: $windows_log" >&2
+    exit 1
+  fi
+  windows_build=""
+  grep -v '^\[' "$windows_log"
+  echo "== Windows build: waited $((SECONDS - windows_start)) s for it after the Linux steps"
+  ctest --test-dir build-windows --output-on-failure
   echo "== Windows: end-to-end suites with the .exe under Wine, CGI subset (tests/wine/run_e2e.sh --ci)"
   QK_LINUX_BUILD="$(cd "$BUILD" && pwd)" bash tests/wine/run_e2e.sh --ci
   echo "== Windows step: $((SECONDS - windows_start)) s"
