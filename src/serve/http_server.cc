@@ -162,8 +162,10 @@ struct HttpServer::Callbacks {
       if (!pending->heads_read) ReadHeads(connection, *pending);
       // Decided once the headers are in, before any of the body is read.
       if (!Admit(self, connection, url, method, *pending)) return MHD_YES;  // held back
-      // Refuse a body announced too large before reading any of it.
-      if (const std::string_view length = pending->content_length; length.data()) {
+      // Refuse a body announced too large before reading any of it, once the
+      // address and the credential were judged: their refusal comes first.
+      if (const std::string_view length = pending->content_length;
+          !pending->refusal && length.data()) {
         unsigned long long n = 0;
         const auto r = std::from_chars(length.data(), length.data() + length.size(), n);
         // (An unreadable length is refused by libmicrohttpd itself.)
@@ -438,7 +440,10 @@ bool HttpServer::Start(std::string* error) {
   const unsigned threads = options_.threads ? options_.threads : platform::CoresToRunOn();
   // Each worker runs its daemon's loop itself (serve/daemon_loop.h).
   unsigned flags = DaemonLoop::DaemonFlags() | MHD_USE_ERROR_LOG;
-  if (found.front().ipv6()) flags |= MHD_USE_IPv6;
+  // "::" is every address, IPv4 ones included (their peers then appear as
+  // IPv4-mapped IPv6 addresses, which access/ reads as the IPv4 ones).
+  if (found.front().ipv6())
+    flags |= AddressOf(found.front().get()) == IpAddress{} ? MHD_USE_DUAL_STACK : MHD_USE_IPv6;
   if (options_.access) flags |= MHD_ALLOW_SUSPEND_RESUME;
   if (tls()) {
     if (MHD_is_feature_supported(MHD_FEATURE_TLS) != MHD_YES) {
@@ -471,7 +476,9 @@ bool HttpServer::Start(std::string* error) {
     if (!daemon) {
       // (The copy is not closed here: the library closes it on some of its
       // failures and not on others.)
-      *error = "cannot listen on " + options_.host + ":" + port;
+      *error = "cannot listen on " + options_.host + " port " + port +
+               " (is another server, perhaps another ecommerce_qk serve, listening on port " +
+               port + "?)";
       Stop();
       return false;
     }
@@ -522,7 +529,10 @@ MHD_Daemon* HttpServer::StartDaemon(unsigned index, unsigned count, unsigned fla
   std::vector<MHD_OptionItem> more;
   if (listen_fd < 0) {
     more.push_back({MHD_OPTION_SOCK_ADDR, 0, const_cast<void*>(address)});
-    more.push_back({MHD_OPTION_LISTENING_ADDRESS_REUSE, 1, nullptr});
+    // One server per port: no SO_REUSEPORT (a second serve, say an old
+    // version left running, would take part of the calls), and on Windows
+    // the port held exclusively.
+    more.push_back({MHD_OPTION_LISTENING_ADDRESS_REUSE, 0, nullptr});
   } else {
     more.push_back({MHD_OPTION_LISTEN_SOCKET, listen_fd, nullptr});
   }
