@@ -54,6 +54,7 @@ struct PendingRequest {
     content_length = {};
     host = {};
     authorization = nullptr;
+    forwarded_for = nullptr;
     caller.clear();
     refusal.reset();
     discarded = 0;
@@ -71,6 +72,7 @@ struct PendingRequest {
   std::string_view content_length;
   std::string_view host;
   const char* authorization = nullptr;
+  const char* forwarded_for = nullptr;
   std::string caller;
   // Set when the request is refused: its body is read and dropped, then this
   // is the answer.
@@ -106,9 +108,10 @@ bool Named(std::string_view name, const char* key, size_t key_size) {
 }
 
 // The request's headers that serve reads (the first of each name, as a
-// lookup would find it) and its query arguments, as "name=value&…" (the
-// server has decoded them), in one pass over what the server parsed. Values
-// are taken up to their first NUL, as the server's lookups give them.
+// lookup would find it, but the last X-Forwarded-For) and its query
+// arguments, as "name=value&…" (the server has decoded them), in one pass
+// over what the server parsed. Values are taken up to their first NUL, as
+// the server's lookups give them.
 void ReadHeads(MHD_Connection* c, PendingRequest& pending) {
   MHD_get_connection_values_n(
       c, static_cast<MHD_ValueKind>(MHD_HEADER_KIND | MHD_GET_ARGUMENT_KIND),
@@ -134,6 +137,8 @@ void ReadHeads(MHD_Connection* c, PendingRequest& pending) {
           if (!p.content_length.data()) p.content_length = value;
         } else if (Named(MHD_HTTP_HEADER_AUTHORIZATION, key, key_size)) {
           if (!p.authorization) p.authorization = value;
+        } else if (Named("X-Forwarded-For", key, key_size)) {
+          p.forwarded_for = value;  // the last: a proxy appends its own
         }
         return MHD_YES;
       },
@@ -297,6 +302,7 @@ struct HttpServer::Callbacks {
         MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
     request.peer = peer ? peer->client_addr : nullptr;
     request.authorization = pending.authorization;
+    request.forwarded_for = pending.forwarded_for;
     request.waited = pending.waited;
     AccessVerdict verdict = self.options_.access->Check(request);
     if (verdict.kind == AccessVerdict::Kind::kWait) {
