@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string_view>
 #include <thread>
 
 #include "orders_fixture.h"
 #include "support/backend.h"
+#include "support/http_client.h"
 #include "support/service.h"
 
 namespace qk {
@@ -379,6 +381,19 @@ TEST_F(AccessTest, ACallerAddedWhileServingCallsAtOnce) {
   EXPECT_EQ(testing::Run({dir_->exe(), "caller", "list"}, Options()).out, "loja1\nloja2\n");
 }
 
+// A password is UTF-8 text without control characters: the NUL-padded and
+// digest equivalents that PBKDF2's HMAC key gives a password are not.
+TEST_F(AccessTest, CallerAddTakesOnlyTextPasswords) {
+  for (const std::string& bad : {std::string("segredo\0", 8), std::string("seg\x01redo"),
+                                 std::string("segr\xe9" "do")}) {
+    const ProcessResult r = CallerAdd(*dir_, "loja4", bad);
+    EXPECT_EQ(r.exit_code, 1) << r.err;
+    EXPECT_NE(r.err.find("UTF-8 text without control characters"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(testing::Run({dir_->exe(), "caller", "list"}, Options()).out.find("loja4"),
+            std::string::npos);
+}
+
 TEST_F(AccessTest, RepeatedFailuresAreSlowedWithoutHoldingOthersBack) {
   // A separate server with one thread: a held-back request must not keep it.
   ServeProcess one(dir_->exe(), {"--threads", "1", "--tls-cert", cert(), "--tls-key",
@@ -401,6 +416,82 @@ TEST_F(AccessTest, RepeatedFailuresAreSlowedWithoutHoldingOthersBack) {
   slow.join();
   EXPECT_EQ(slow_status, 401);
   EXPECT_LT(good_done, slow_done) << "the caller was served while the failure was held back";
+}
+
+// TLS 1.2 offers forward-secret AEAD suites only, whatever the key: with an
+// RSA certificate neither the static RSA key exchange nor CBC with SHA-1.
+TEST(TlsSuitesTest, OnlyForwardSecretAeadSuitesAreNegotiated) {
+  QK_SKIP_WITHOUT_SERVE();
+  QK_SKIP_ON_WINDOWS_BUILD("serve speaks no TLS there (the web server in front does)");
+  ServiceDir dir;
+  dir.WriteIni("sqlite:erp.db", "ECOMMERCE", "x");
+  ASSERT_EQ(testing::Run({"/usr/bin/openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",
+                          "-days", "2", "-subj", "/CN=127.0.0.1", "-keyout",
+                          dir.path() + "/key.pem", "-out", dir.path() + "/cert.pem"},
+                         Options())
+                .exit_code,
+            0);
+  ServeProcess server(dir.exe(), {"--tls-cert", dir.path() + "/cert.pem", "--tls-key",
+                                  dir.path() + "/key.pem"});
+  const std::string address = "127.0.0.1:" + std::to_string(server.port());
+  // The suite negotiated with OpenSSL's client, or "" when none was.
+  const auto negotiated = [&](const std::vector<std::string>& offer) {
+    std::vector<std::string> argv{"/usr/bin/openssl", "s_client", "-connect", address};
+    argv.insert(argv.end(), offer.begin(), offer.end());
+    const ProcessResult r = testing::Run(argv, Options(""));
+    const std::string marker = "Cipher is ";
+    const size_t at = r.out.find(marker);
+    if (r.exit_code != 0 || at == std::string::npos) return std::string();
+    const std::string cipher = r.out.substr(at + marker.size(), r.out.find('\n', at) - at - marker.size());
+    return cipher == "(NONE)" ? std::string() : cipher;
+  };
+  const struct {
+    std::vector<std::string> offer;
+    const char* suite;  // "": refused
+  } cases[] = {
+      {{"-tls1_2", "-cipher", "AES128-SHA"}, ""},
+      {{"-tls1_2", "-cipher", "AES256-GCM-SHA384"}, ""},
+      {{"-tls1_2", "-cipher", "ECDHE-RSA-AES128-SHA"}, ""},
+      {{"-tls1_2", "-cipher", "ECDHE-RSA-AES256-SHA384"}, ""},
+      {{"-tls1_2", "-cipher", "DHE-RSA-AES128-SHA256"}, ""},
+      {{"-tls1_2", "-cipher", "ECDHE-RSA-AES128-GCM-SHA256"}, "ECDHE-RSA-AES128-GCM-SHA256"},
+      {{"-tls1_2", "-cipher", "ECDHE-RSA-CHACHA20-POLY1305"}, "ECDHE-RSA-CHACHA20-POLY1305"},
+      {{"-tls1_3"}, "TLS_AES_256_GCM_SHA384"},
+      {{"-tls1_1", "-cipher", "ALL:@SECLEVEL=0"}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.offer.back());
+    EXPECT_EQ(negotiated(c.offer), c.suite);
+  }
+}
+
+// The allow-list and the credential are judged before the body's size: an
+// address not allowed, or a call without a credential, is not told 413.
+TEST(AccessOrderTest, TheAddressAndTheCredentialComeBeforeTheBodysSize) {
+  QK_SKIP_WITHOUT_SERVE();
+  ServiceDir dir;
+  const ProcessResult added = [&] {
+    dir.WriteFile("Arquivo_Dados_Banco.ini",
+                  "[BANCO]\r\nSERVIDOR=sqlite:erp.db\r\nUSUARIO=u\r\nSENHA=p\r\n"
+                  "[SERVICO]\r\nUSUARIOS=callers.txt\r\n");
+    return CallerAdd(dir, "loja1", kLoja1Password);
+  }();
+  ASSERT_EQ(added.exit_code, 0) << added.err;
+  ServeProcess server(dir.exe());
+  const std::string big(5 << 20, ' ');
+  const auto post = [&](const std::string& credential) {
+    std::map<std::string, std::string> headers{{"SOAPAction", "\"urn:x#y\""}};
+    if (!credential.empty()) headers["Authorization"] = "Basic " + credential;
+    return testing::HttpClient(server.port()).Send("POST", "/soap/QK_Marca", headers, big).status;
+  };
+  const std::string good = "bG9qYTE6bG9qYTEtU2VuaGEjZm9ydGU=";  // loja1:loja1-Senha#forte
+  EXPECT_EQ(post(""), 401);
+  EXPECT_EQ(post(good), 413);
+  dir.WriteFile("Arquivo_Dados_Banco.ini",
+                "[BANCO]\r\nSERVIDOR=sqlite:erp.db\r\nUSUARIO=u\r\nSENHA=p\r\n"
+                "[SERVICO]\r\nUSUARIOS=callers.txt\r\nPERMITIR=10.0.0.0/8\r\n");
+  EXPECT_EQ(post(good), 403);
+  EXPECT_EQ(post(""), 403);
 }
 
 // `serve` on an address other machines reach, in a folder of its own.
@@ -452,6 +543,38 @@ TEST_F(ServeExposureTest, RefusesWithoutTlsAndCallersAndSaysHowToMendIt) {
     for (const std::string& s : c.said) EXPECT_NE(r.err.find(s), std::string::npos) << s;
     EXPECT_EQ(r.err.find("serving on"), std::string::npos);
   }
+}
+
+// The start-up file (the database password), the callers file and the TLS
+// key that other users may read are named with their mode by serve and
+// check, which go on.
+TEST_F(ServeExposureTest, SecretFilesOthersMayReadAreWarnedAbout) {
+  QK_SKIP_ON_WINDOWS_BUILD("file modes are POSIX's");
+  dir_.WriteFile("Arquivo_Dados_Banco.ini",
+                 "[BANCO]\r\nSERVIDOR=sqlite:erp.db\r\nUSUARIO=u\r\nSENHA=p\r\n"
+                 "[SERVICO]\r\nUSUARIOS=callers.txt\r\n");
+  ASSERT_EQ(CallerAdd(dir_, "loja1", kLoja1Password).exit_code, 0);
+  const std::string ini = dir_.path() + "/Arquivo_Dados_Banco.ini";
+  const std::string callers = dir_.path() + "/callers.txt";
+  const std::string key = dir_.path() + "/key.pem";
+  chmod(ini.c_str(), 0644);
+  chmod(callers.c_str(), 0640);
+  chmod(key.c_str(), 0604);
+  const std::vector<std::string> warned{
+      "warning: " + ini + " holds the database password and other users may read it (mode 0644)",
+      "warning: " + callers + " holds the callers' password hashes and other users may read it (mode 0640)",
+      "warning: " + key + " holds the TLS private key and other users may read it (mode 0604)"};
+  {
+    ServeProcess serve(dir_.exe(), {"--tls-cert", dir_.path() + "/cert.pem", "--tls-key", key});
+    for (const std::string& w : warned) EXPECT_NE(serve.log().find(w), std::string::npos) << w;
+  }
+  const ProcessResult check = testing::Run({dir_.exe(), "check"}, Options());
+  EXPECT_NE(check.err.find("ecommerce_qk check: " + warned[0]), std::string::npos) << check.err;
+  EXPECT_NE(check.err.find("ecommerce_qk check: " + warned[1]), std::string::npos) << check.err;
+
+  for (const std::string& file : {ini, callers, key}) chmod(file.c_str(), 0600);
+  ServeProcess quiet(dir_.exe(), {"--tls-cert", dir_.path() + "/cert.pem", "--tls-key", key});
+  EXPECT_EQ(quiet.log().find("warning"), std::string::npos) << quiet.log();
 }
 
 TEST_F(ServeExposureTest, InsecureStartsAndWarns) {

@@ -221,6 +221,47 @@ TEST_F(ServeTest, OversizedBodyIsRefusedWith413) {
   EXPECT_EQ(again.Get("/").status, 200);
 }
 
+// The descriptions' addresses come from [SERVICO] ENDERECO_PUBLICO when it
+// is set, whatever Host the request names (a caching proxy in front would
+// otherwise keep what a forged Host made).
+TEST(PublicAddressTest, TheDescriptionsPointWhereTheSettingSaysWhateverTheHost) {
+  QK_SKIP_WITHOUT_SERVE();
+  testing::ServiceDir dir;
+  const auto ini = [&dir](const std::string& servico) {
+    dir.WriteFile("Arquivo_Dados_Banco.ini",
+                  "[BANCO]\r\nSERVIDOR=sqlite:x.db\r\nUSUARIO=u\r\nSENHA=p\r\n[SERVICO]\r\n" +
+                      servico);
+  };
+  ini("ENDERECO_PUBLICO=https://ERP.example.com/loja/\r\n");
+  ServeProcess serve(dir.exe());
+  const auto get = [&serve](const std::string& path) {
+    testing::RunOptions o;
+    o.env = testing::InheritedEnvironment();
+    return testing::Run({"/usr/bin/curl", "-sS", "-H", "Host: forged.example", "-w",
+                         "\n%{http_code}", serve.url() + path},
+                        o)
+        .out;
+  };
+  const std::string wanted = "location=\"https://erp.example.com/loja/soap/QK_Marca\"";
+  EXPECT_NE(get("/wsdl/QK_Marca").find(wanted), std::string::npos);
+  EXPECT_NE(get("/wsdl/QK_Marca?style=document").find(wanted), std::string::npos);
+  const std::string wsil = get("/inspection.wsil");
+  EXPECT_NE(wsil.find("https://erp.example.com/loja/wsdl/QK_Marca"), std::string::npos) << wsil;
+  EXPECT_EQ(wsil.find("forged.example"), std::string::npos) << wsil;
+  CgiCall cgi{"GET", "/wsdl/QK_Marca", std::nullopt, "", {{"HTTP_HOST", "forged.example"}}};
+  EXPECT_NE(testing::RunCgi(dir.exe(), cgi).body.find(wanted), std::string::npos);
+
+  // A value that is no address refuses the descriptions rather than guess.
+  ini("ENDERECO_PUBLICO=erp.example.com/loja\r\n");
+  const std::string refused = get("/wsdl/QK_Marca");
+  EXPECT_TRUE(refused.ends_with("\n500")) << refused;
+  EXPECT_NE(refused.find("ENDERECO_PUBLICO"), std::string::npos) << refused;
+  // Without it, the request's Host, as before.
+  ini("");
+  EXPECT_NE(get("/wsdl/QK_Marca").find("location=\"http://forged.example/soap/QK_Marca\""),
+            std::string::npos);
+}
+
 TEST(ServeLifecycleTest, StopsCleanlyOnSigtermAndSigint) {
   QK_SKIP_WITHOUT_SERVE();
   for (int signal : {SIGTERM, SIGINT}) {

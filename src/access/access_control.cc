@@ -55,11 +55,26 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
   return out;
 }
 
+// The address the failure throttle counts a credential against: the peer's
+// or, from a trusted proxy, the last address of its X-Forwarded-For.
+std::optional<IpAddress> Guesser(const AccessSettings& settings, std::optional<IpAddress> peer,
+                                 const char* forwarded_for) {
+  if (!peer || !forwarded_for || settings.proxies.empty() || !settings.proxies.Contains(*peer))
+    return peer;
+  std::string_view last(forwarded_for);
+  if (const size_t comma = last.rfind(','); comma != std::string_view::npos)
+    last.remove_prefix(comma + 1);
+  while (!last.empty() && (last.front() == ' ' || last.front() == '\t')) last.remove_prefix(1);
+  while (!last.empty() && (last.back() == ' ' || last.back() == '\t')) last.remove_suffix(1);
+  const std::optional<IpAddress> seen = ParseIpAddress(last);
+  return seen ? seen : peer;
+}
+
 }  // namespace
 
 AccessSettings ParseAccessSettings(std::string_view ini_text, const std::string& exe_dir) {
   // A cut list or path would mean something else (10.0.0.15 cut to 10.0.0.1).
-  for (const char* key : {"USUARIOS", "PERMITIR", "DESCRICAO_PUBLICA"})
+  for (const char* key : {"USUARIOS", "PERMITIR", "DESCRICAO_PUBLICA", "PROXIES_CONFIAVEIS"})
     if (config::ProfileValueTooLong(ini_text, "SERVICO", key))
       throw std::invalid_argument(std::string("[SERVICO] ") + key + " is longer than the " +
                                   std::to_string(config::kProfileValueMax) +
@@ -74,6 +89,12 @@ AccessSettings ParseAccessSettings(std::string_view ini_text, const std::string&
     s.allowed = AddressList::Parse(config::ReadProfileString(ini_text, "SERVICO", "PERMITIR", ""));
   } catch (const std::invalid_argument& e) {
     throw std::invalid_argument(std::string("[SERVICO] PERMITIR: ") + e.what());
+  }
+  try {
+    s.proxies =
+        AddressList::Parse(config::ReadProfileString(ini_text, "SERVICO", "PROXIES_CONFIAVEIS", ""));
+  } catch (const std::invalid_argument& e) {
+    throw std::invalid_argument(std::string("[SERVICO] PROXIES_CONFIAVEIS: ") + e.what());
   }
   s.public_descriptions = ParseYesNo(
       config::ReadProfileString(ini_text, "SERVICO", "DESCRICAO_PUBLICA", ""), "DESCRICAO_PUBLICA");
@@ -170,8 +191,9 @@ AccessVerdict AccessControl::Check(const AccessRequest& request) {
   if (callers->Remembered(credential->name, credential->password, now)) return allow;
   // Counted before the check, so that parallel guesses wait as sequential
   // ones do; a request that waited was counted when it was told to wait.
-  if (peer && !request.waited) {
-    const FailureThrottle::Turn turn = throttle_.Attempt(*peer, now);
+  const std::optional<IpAddress> guesser = Guesser(*settings, peer, request.forwarded_for);
+  if (guesser && !request.waited) {
+    const FailureThrottle::Turn turn = throttle_.Attempt(*guesser, now);
     if (turn.refused) {
       AccessVerdict v = Refuse(429, "Too many wrong credentials from this address; try again later.\n");
       const auto seconds = std::chrono::ceil<std::chrono::seconds>(turn.wait).count();
@@ -186,7 +208,7 @@ AccessVerdict AccessControl::Check(const AccessRequest& request) {
     }
   }
   if (callers->Check(credential->name, credential->password, now)) {
-    if (peer) throttle_.Succeeded(*peer);
+    if (guesser) throttle_.Succeeded(*guesser);
     return allow;
   }
   return Refuse(401, "Wrong caller name or password.\n");

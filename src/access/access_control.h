@@ -31,6 +31,12 @@ struct AccessSettings {
   std::string callers_file;  // absolute path; "" when no callers are configured
   AddressList allowed;       // empty: every address
   bool public_descriptions = false;
+  // [SERVICO] PROXIES_CONFIAVEIS=: proxies in front whose X-Forwarded-For is
+  // believed. For a request from one of them the failure throttle counts
+  // the address the proxy saw (the header's last entry, the one the proxy
+  // appended) instead of the proxy's own, so that one failing shop does not
+  // hold back the others. The allow-list still judges the peer.
+  AddressList proxies;
 };
 
 // Throws std::invalid_argument naming the key whose value is wrong.
@@ -49,6 +55,7 @@ struct AccessRequest {
   std::string_view path;
   const sockaddr* peer = nullptr;
   const char* authorization = nullptr;  // the header, or null
+  const char* forwarded_for = nullptr;  // the last X-Forwarded-For header, or null
   bool waited = false;                  // the wait owed by the address was served
 };
 

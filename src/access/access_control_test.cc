@@ -104,6 +104,7 @@ TEST_F(AccessControlTest, RoutesNeedACallerAsTheSettingsSay) {
       {"USUARIOS=nao_existe.txt\r\n", "GET", "/", good, 500},
       {"PERMITIR=10.0.0.300\r\n", "GET", "/", "", 500},
       {"USUARIOS=callers.txt\r\nDESCRICAO_PUBLICA=talvez\r\n", "GET", "/", "", 500},
+      {"PROXIES_CONFIAVEIS=nginx\r\n", "GET", "/", "", 500},
       // A list too long to be read whole would be read as another list.
       {"PERMITIR=" + LongAddressList() + "\r\n", "GET", "/", "", 500},
   };
@@ -163,6 +164,33 @@ TEST_F(AccessControlTest, RepeatedFailuresMakeTheAddressWaitButNotOthersNorKnown
   EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", wrong, "10.0.0.2")), 401);
   EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", "", "10.0.0.1")), 401)
       << "asking without a credential is no guess and is not held back";
+}
+
+// Behind a proxy every shop has the proxy's address; the address the proxy
+// saw, which it appends to X-Forwarded-For, is what is held back, and only
+// when the peer is a proxy the settings name.
+TEST_F(AccessControlTest, BehindATrustedProxyTheAddressItSawIsHeldBack) {
+  Servico("USUARIOS=callers.txt\r\nPROXIES_CONFIAVEIS=127.0.0.1\r\n");
+  AccessControl control = Control(false, /*free_failures=*/1);
+  const std::string wrong = Basic("loja1:errado");
+  const auto ask = [&](const char* from, const char* forwarded_for) {
+    const platform::SocketAddress peer = *platform::SocketAddress::Numeric(from, 0);
+    AccessRequest r;
+    r.method = "POST";
+    r.path = "/soap/x";
+    r.peer = peer.get();
+    r.authorization = wrong.c_str();
+    r.forwarded_for = forwarded_for;
+    return Status(control.Check(r));
+  };
+  EXPECT_EQ(ask("127.0.0.1", "10.0.0.1"), 401);
+  EXPECT_EQ(ask("127.0.0.1", "203.0.113.9, 10.0.0.1"), -1) << "10.0.0.1 waits";
+  EXPECT_EQ(ask("127.0.0.1", "10.0.0.1, 10.0.0.2"), 401) << "what a client wrote comes first";
+  EXPECT_EQ(ask("127.0.0.1", " 10.0.0.3 "), 401);
+  EXPECT_EQ(ask("10.9.9.9", "10.0.0.4"), 401);
+  EXPECT_EQ(ask("10.9.9.9", "10.0.0.5"), -1) << "a peer that is no proxy is counted itself";
+  EXPECT_EQ(ask("127.0.0.1", nullptr), 401);
+  EXPECT_EQ(ask("127.0.0.1", "unknown"), -1) << "no address: the proxy's own";
 }
 
 TEST(BasicAuthorizationTest, ReadsNameAndPassword) {

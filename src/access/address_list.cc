@@ -40,6 +40,16 @@ std::optional<IpAddress> AddressOf(const sockaddr* peer) {
   return std::nullopt;
 }
 
+std::optional<IpAddress> ParseIpAddress(std::string_view text) {
+  unsigned char raw[16];
+  IpAddress out;
+  switch (platform::ParseAddress(std::string(text), raw)) {
+    case 4: return MapV4(raw);
+    case 16: std::memcpy(out.data(), raw, 16); return out;
+  }
+  return std::nullopt;
+}
+
 std::string AddressText(const IpAddress& address) {
   return IsMappedV4(address) ? platform::FormatAddress(address.data() + 12, 4)
                              : platform::FormatAddress(address.data(), 16);
@@ -68,20 +78,11 @@ AddressList AddressList::Parse(std::string_view text) {
     const size_t slash = entry.find('/');
     const std::string host = entry.substr(0, slash);
     Block block;
-    int width = 0;
-    unsigned char raw[16];
-    switch (platform::ParseAddress(host, raw)) {
-      case 4:
-        block.network = MapV4(raw);
-        width = 32;
-        break;
-      case 16:
-        std::memcpy(block.network.data(), raw, 16);
-        width = 128;
-        break;
-      default:
-        throw bad("an IPv4 or IPv6 address or block");
-    }
+    const std::optional<IpAddress> address = ParseIpAddress(host);
+    if (!address) throw bad("an IPv4 or IPv6 address or block");
+    block.network = *address;
+    // An IPv4 block's prefix counts the IPv4 bits.
+    const int width = IsMappedV4(*address) && host.find(':') == std::string::npos ? 32 : 128;
     int prefix = width;
     if (slash != std::string::npos) {
       const char* first = entry.c_str() + slash + 1;

@@ -21,6 +21,8 @@ using IpAddress = std::array<uint8_t, 16>;
 
 // The address of a socket peer; nullopt for a family other than IPv4/IPv6.
 std::optional<IpAddress> AddressOf(const sockaddr* peer);
+// A numeric IPv4 or IPv6 address; nullopt for any other text.
+std::optional<IpAddress> ParseIpAddress(std::string_view text);
 // "192.168.1.7" or "2001:db8::1".
 std::string AddressText(const IpAddress& address);
 // 127.0.0.0/8 or ::1.

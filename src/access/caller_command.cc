@@ -43,6 +43,8 @@ std::string ReadNewPassword(int fd, const std::string& name) {
     throw std::runtime_error(
         "no password on standard input (it is read from there, never "
         "from the command line)");
+  if (!AcceptablePassword(*password))
+    throw std::runtime_error("a caller's password is UTF-8 text without control characters");
   return *password;
 }
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <stdexcept>
 
+#include "base/utf8.h"
+
 namespace qk::host {
 namespace {
 
@@ -51,6 +53,12 @@ void Wipe(std::string& text) {
 }
 
 }  // namespace
+
+bool AcceptablePassword(std::string_view password) {
+  for (const char c : password)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return false;
+  return is_valid_utf8(password);
+}
 
 bool ValidCallerName(std::string_view name) {
   if (name.empty() || name.size() > 64) return false;
@@ -156,6 +164,7 @@ bool CallerTable::Remembered(std::string_view name, std::string_view password,
 
 bool CallerTable::Check(std::string_view name, std::string_view password,
                         Clock::time_point now) const {
+  if (!AcceptablePassword(password)) return false;
   if (Remembered(name, password, now)) return true;
   const PasswordHash* stored = file_.Find(name);
   if (!stored) {

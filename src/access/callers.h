@@ -28,6 +28,16 @@ inline constexpr int kCallerPasswordIterations = 100000;
 // that HTTP Basic can carry (no ":") and a log line can show as it is.
 bool ValidCallerName(std::string_view name);
 
+// Whether `password` can be a caller's: UTF-8 text without control
+// characters (bytes below 0x20, DEL). A password is the HMAC key of
+// PBKDF2-HMAC, which makes other byte strings its equivalents: itself
+// followed by NUL bytes, and for one longer than 64 bytes its 32-byte SHA-256
+// digest. None of them is such a text (NUL is a control character; a
+// digest is one by chance only, about once in 10^11 passwords), so a
+// presented password that is not one is wrong without a derivation, and
+// `caller add` takes no other.
+bool AcceptablePassword(std::string_view password);
+
 class CallersFile {
  public:
   // Throws std::invalid_argument naming `origin` and the line number of a
@@ -66,7 +76,8 @@ class CallerTable {
 
   explicit CallerTable(CallersFile file) : file_(std::move(file)) {}
 
-  // Whether `name` and `password` are a caller's. Checking a password costs
+  // Whether `name` and `password` are a caller's (never when the password is
+  // not AcceptablePassword). Checking a password costs
   // one PBKDF2 derivation; a pair checked successfully within kRemembered is
   // answered from memory. The memory holds no password: its keys are a keyed
   // digest (HMAC-SHA256 under a random key of this process) of name and

@@ -85,17 +85,58 @@ TEST(CallerTableTest, ChecksPasswordsAndRemembersOnlyGoodOnesForAWhile) {
 }
 
 TEST(CallerTableTest, NoOtherSplitOfNameAndPasswordIsRemembered) {
-  using namespace std::string_literals;
   CallersFile file;
-  file.Set("loja1", HashPassword("se\0gredo"s, 10));
+  file.Set("loja1", HashPassword("segredo", 10));
   const CallerTable table(std::move(file));
   const auto t0 = CallerTable::Clock::time_point() + std::chrono::hours(1);
-  ASSERT_TRUE(table.Check("loja1", "se\0gredo"s, t0));
-  for (const auto& [name, password] :
-       {std::pair{"loja1\0se"s, "gredo"s}, std::pair{"loja"s, "1\0se\0gredo"s},
-        std::pair{"loja1se"s, "\0gredo"s}}) {
+  ASSERT_TRUE(table.Check("loja1", "segredo", t0));
+  for (const auto& [name, password] : {std::pair{"loja1s", "egredo"}, std::pair{"loja", "1segredo"},
+                                       std::pair{"loja1se", "gredo"}}) {
     EXPECT_FALSE(table.Remembered(name, password, t0)) << name;
   }
+}
+
+// A password is an HMAC key: padded with NUL bytes, and replaced by its
+// SHA-256 digest when longer than 64 bytes.
+TEST(CallerTableTest, TheKeysEquivalentsOfAPasswordAreWrong) {
+  using namespace std::string_literals;
+  const std::string long_password = "uma senha longa de verdade, com bem mais de sessenta e quatro bytes!";
+  ASSERT_GT(long_password.size(), 64u);
+  unsigned char digest[kSha256Bytes];
+  Sha256(long_password, digest);
+  const std::string digest_text(reinterpret_cast<const char*>(digest), sizeof digest);
+
+  CallersFile file;
+  file.Set("loja1", HashPassword("segredo", 10));
+  file.Set("loja2", HashPassword(long_password, 10));
+  file.Set("loja3", HashPassword("señha \u20ac", 10));
+  const CallerTable table(std::move(file));
+  const auto t0 = CallerTable::Clock::time_point() + std::chrono::hours(1);
+  const struct {
+    const char* name;
+    std::string password;
+    bool good;
+  } cases[] = {
+      {"loja1", "segredo", true},
+      {"loja1", "segredo\0"s, false},
+      {"loja1", "segredo\0\0\0"s, false},
+      {"loja2", long_password, true},  // hashes made before still verify
+      {"loja2", digest_text, false},
+      {"loja2", digest_text + "\0"s, false},
+      {"loja3", "señha \u20ac", true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(table.Check(c.name, c.password, t0), c.good) << c.name << " " << c.password.size();
+  }
+}
+
+TEST(CallerTableTest, APasswordIsTextWithoutControlCharacters) {
+  using namespace std::string_literals;
+  for (const std::string& ok : {"segredo"s, "a b:c~"s, "señha \u20ac \U0001F511"s})
+    EXPECT_TRUE(AcceptablePassword(ok)) << ok;
+  for (const std::string& bad :
+       {"segredo\0"s, "\0"s, "a\tb"s, "a\nb"s, "a\x7f"s, "\x1b[0m"s, "\xff"s, "a\xc3"s, "\xed\xa0\x80"s})
+    EXPECT_FALSE(AcceptablePassword(bad)) << bad;
 }
 
 }  // namespace

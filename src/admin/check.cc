@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "access/secret_files.h"
 #include "config/parametros_iniciais.h"
 #include "db/connection.h"
 #include "db/ora_error.h"
@@ -138,6 +139,8 @@ Missing ClassifyDescribeFailure(const std::string& sql, const std::exception& e,
 }
 
 int RunCheck(const std::string& exe_dir, std::FILE* out, std::FILE* err) {
+  for (const std::string& warning : SecretFileWarnings(exe_dir, ""))
+    std::fprintf(err, "ecommerce_qk check: %s\n", warning.c_str());
   TParametrosIniciais parametros(exe_dir);
   try {
     parametros.Carregar();

@@ -7,6 +7,7 @@
 #include <sqlite3.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "config/test_folder.h"
@@ -45,10 +46,15 @@ class CheckTest : public ::testing::Test {
     embedded_erp::AddUser(db, "ECOMMERCE", "Senha#1");
     WriteIni("Senha#1");
   }
+  // Readable by its owner only, as it is kept in production (check warns
+  // about one others may read).
   void WriteIni(const std::string& senha) const {
     folder_.Write(
         "Arquivo_Dados_Banco.ini",
         "[BANCO]\r\nSERVIDOR=sqlite:erp.db\r\nUSUARIO=ECOMMERCE\r\nSENHA=" + senha + "\r\n");
+    std::filesystem::permissions(folder_ / "Arquivo_Dados_Banco.ini",
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::owner_write);
   }
   void Sql(const std::string& sql) const {
     sqlite3* db = nullptr;

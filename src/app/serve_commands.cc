@@ -9,6 +9,7 @@
 #include "access/access_control.h"
 #include "access/caller_command.h"
 #include "access/exposure.h"
+#include "access/secret_files.h"
 #include "admin/monitoring.h"
 #include "base/path_watch.h"
 #include "config/file_system.h"
@@ -58,6 +59,7 @@ bool PrepareAccess(const ServeAccess& access, const std::string& exe_dir, ServeO
       options.tls_cert_pem = std::move(files.cert_pem);
       options.tls_key_pem = std::move(files.key_pem);
     }
+    for (const std::string& warning : SecretFileWarnings(exe_dir, access.tls_key)) say(warning);
     Exposure exposure;
     exposure.host = options.host;
     exposure.loopback = LoopbackOnly(options.host);

@@ -70,7 +70,7 @@ HttpResponse Router::Respond(const HttpRequest& request, RouteInfo* info_out) co
       case Route::kWsdl:
         return Wsdl(Unrooted(request.path).substr(4), request, info);
       case Route::kWsil:
-        return {200, kXmlContentType, WriteInspection(port_types_, request.script_url)};
+        return {200, kXmlContentType, WriteInspection(port_types_, ScriptUrl(request))};
       case Route::kInfo:
         break;
     }
@@ -79,6 +79,11 @@ HttpResponse Router::Respond(const HttpRequest& request, RouteInfo* info_out) co
   } catch (const std::exception& e) {
     return {500, "text/plain; charset=\"utf-8\"", e.what()};
   }
+}
+
+std::string Router::ScriptUrl(const HttpRequest& request) const {
+  std::string address = public_address_ ? public_address_() : std::string();
+  return address.empty() ? request.script_url : address;
 }
 
 HttpResponse Router::Soap(const HttpRequest& request, RouteInfo& info) const {
@@ -100,7 +105,7 @@ HttpResponse Router::Wsdl(std::string_view rest, const HttpRequest& request,
   for (const PortType* pt : port_types_) {
     if (EqualsIgnoreCase(rest, pt->name)) {
       info.port_type = pt->name;
-      const std::string address = request.script_url + "/soap/" + pt->name;
+      const std::string address = ScriptUrl(request) + "/soap/" + pt->name;
       return {200, kXmlContentType,
               style == "document" ? WriteDocumentWsdl(*pt, address) : WriteWsdl(*pt, address)};
     }

@@ -34,15 +34,24 @@ class Router {
 
   const std::vector<const PortType*>& port_types() const { return port_types_; }
 
+  // Where the WSDL's addresses and the inspection document point: what
+  // `source` gives for each request that needs it ("" for none: the
+  // request's script URL, as without a source). What it throws is answered
+  // 500. Set before the router serves.
+  void SetPublicAddress(std::function<std::string()> source) { public_address_ = std::move(source); }
+
  private:
   HttpResponse Soap(const HttpRequest& request, RouteInfo& info) const;
   // `rest`: the path after "/wsdl".
   HttpResponse Wsdl(std::string_view rest, const HttpRequest& request, RouteInfo& info) const;
+  // The address the descriptions announce for `request`.
+  std::string ScriptUrl(const HttpRequest& request) const;
 
   std::vector<const PortType*> port_types_;
   PortTypeIndex index_;  // of port_types_
   std::string service_name_;
   OperationRunner run_;
+  std::function<std::string()> public_address_;
 };
 
 }  // namespace qk::host

@@ -10,7 +10,11 @@ namespace qk::platform {
 class FileLock {
  public:
   // Opens (creating it; on POSIX readable by its owner only) and locks `path`,
-  // waiting for it. Throws std::runtime_error naming the file and the reason.
+  // waiting for it. The lock file is never reached through a symbolic link
+  // (on Windows any reparse point), so a link planted in its place cannot
+  // make the process create or lock a file elsewhere; a path that is a link
+  // or not a regular file is refused. Throws std::runtime_error naming the
+  // file and the reason.
   explicit FileLock(const std::string& path);
   ~FileLock();  // unlocks
   FileLock(const FileLock&) = delete;

@@ -15,4 +15,12 @@ namespace qk::platform {
 // set them. Throws std::runtime_error naming the file and the reason.
 void ReplacePrivateFile(const std::string& path, const std::string& text);
 
+// How accounts other than its owner's may read the file at `path`, for a
+// warning: on POSIX "mode 0644" (the mode as chmod takes it) when its group
+// or others may read it; on Windows "its access list lets Users read it"
+// when an entry allows reading to a group standing for every account
+// (Everyone, Authenticated Users, Users, Guests, Anonymous). "" when none
+// may, or when the file cannot be looked at (it is then told elsewhere).
+std::string ReadableByOthers(const std::string& path);
+
 }  // namespace qk::platform

@@ -51,4 +51,12 @@ void ReplacePrivateFile(const std::string& path, const std::string& text) {
   }
 }
 
+std::string ReadableByOthers(const std::string& path) {
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0 || (st.st_mode & (S_IRGRP | S_IROTH)) == 0) return "";
+  char mode[16];
+  std::snprintf(mode, sizeof mode, "mode %04o", static_cast<unsigned>(st.st_mode & 07777));
+  return mode;
+}
+
 }  // namespace qk::platform

@@ -1,9 +1,11 @@
 #include "platform/private_file.h"
 
 #include <windows.h>
+#include <aclapi.h>
 #include <sddl.h>
 
 #include <algorithm>
+#include <utility>
 #include <stdexcept>
 #include "platform/wide_windows.h"
 
@@ -80,6 +82,41 @@ void ReplacePrivateFile(const std::string& path, const std::string& text) {
     DeleteFileW(temp.c_str());
     throw fail("the old file is kept", code);
   }
+}
+
+std::string ReadableByOthers(const std::string& path) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(Wide(path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                            nullptr, nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS)
+    return "";
+  // The groups that stand for every account of the machine or the domain.
+  const std::pair<WELL_KNOWN_SID_TYPE, const char*> groups[] = {
+      {WinWorldSid, "Everyone"},
+      {WinAuthenticatedUserSid, "Authenticated Users"},
+      {WinBuiltinUsersSid, "Users"},
+      {WinBuiltinGuestsSid, "Guests"},
+      {WinAnonymousSid, "Anonymous"}};
+  std::string who;
+  if (!dacl) who = "Everyone (no access list)";
+  for (DWORD i = 0; dacl && who.empty() && i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (!GetAce(dacl, i, &ace) || static_cast<ACE_HEADER*>(ace)->AceType != ACCESS_ALLOWED_ACE_TYPE)
+      continue;
+    const auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+    if (!(allowed->Mask & (FILE_READ_DATA | GENERIC_READ | GENERIC_ALL))) continue;
+    const PSID sid = const_cast<DWORD*>(&allowed->SidStart);
+    for (const auto& [type, name] : groups) {
+      unsigned char known[SECURITY_MAX_SID_SIZE];
+      DWORD size = sizeof known;
+      if (CreateWellKnownSid(type, nullptr, known, &size) && EqualSid(sid, known)) {
+        who = name;
+        break;
+      }
+    }
+  }
+  LocalFree(descriptor);
+  return who.empty() ? "" : "its access list lets " + who + " read it";
 }
 
 }  // namespace qk::platform

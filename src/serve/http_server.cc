@@ -54,6 +54,7 @@ struct PendingRequest {
     content_length = {};
     host = {};
     authorization = nullptr;
+    forwarded_for = nullptr;
     caller.clear();
     refusal.reset();
     discarded = 0;
@@ -71,6 +72,7 @@ struct PendingRequest {
   std::string_view content_length;
   std::string_view host;
   const char* authorization = nullptr;
+  const char* forwarded_for = nullptr;
   std::string caller;
   // Set when the request is refused: its body is read and dropped, then this
   // is the answer.
@@ -106,9 +108,10 @@ bool Named(std::string_view name, const char* key, size_t key_size) {
 }
 
 // The request's headers that serve reads (the first of each name, as a
-// lookup would find it) and its query arguments, as "name=value&…" (the
-// server has decoded them), in one pass over what the server parsed. Values
-// are taken up to their first NUL, as the server's lookups give them.
+// lookup would find it, but the last X-Forwarded-For) and its query
+// arguments, as "name=value&…" (the server has decoded them), in one pass
+// over what the server parsed. Values are taken up to their first NUL, as
+// the server's lookups give them.
 void ReadHeads(MHD_Connection* c, PendingRequest& pending) {
   MHD_get_connection_values_n(
       c, static_cast<MHD_ValueKind>(MHD_HEADER_KIND | MHD_GET_ARGUMENT_KIND),
@@ -134,6 +137,8 @@ void ReadHeads(MHD_Connection* c, PendingRequest& pending) {
           if (!p.content_length.data()) p.content_length = value;
         } else if (Named(MHD_HTTP_HEADER_AUTHORIZATION, key, key_size)) {
           if (!p.authorization) p.authorization = value;
+        } else if (Named("X-Forwarded-For", key, key_size)) {
+          p.forwarded_for = value;  // the last: a proxy appends its own
         }
         return MHD_YES;
       },
@@ -162,8 +167,10 @@ struct HttpServer::Callbacks {
       if (!pending->heads_read) ReadHeads(connection, *pending);
       // Decided once the headers are in, before any of the body is read.
       if (!Admit(self, connection, url, method, *pending)) return MHD_YES;  // held back
-      // Refuse a body announced too large before reading any of it.
-      if (const std::string_view length = pending->content_length; length.data()) {
+      // Refuse a body announced too large before reading any of it, once the
+      // address and the credential were judged: their refusal comes first.
+      if (const std::string_view length = pending->content_length;
+          !pending->refusal && length.data()) {
         unsigned long long n = 0;
         const auto r = std::from_chars(length.data(), length.data() + length.size(), n);
         // (An unreadable length is refused by libmicrohttpd itself.)
@@ -295,6 +302,7 @@ struct HttpServer::Callbacks {
         MHD_get_connection_info(connection, MHD_CONNECTION_INFO_CLIENT_ADDRESS);
     request.peer = peer ? peer->client_addr : nullptr;
     request.authorization = pending.authorization;
+    request.forwarded_for = pending.forwarded_for;
     request.waited = pending.waited;
     AccessVerdict verdict = self.options_.access->Check(request);
     if (verdict.kind == AccessVerdict::Kind::kWait) {
@@ -438,7 +446,10 @@ bool HttpServer::Start(std::string* error) {
   const unsigned threads = options_.threads ? options_.threads : platform::CoresToRunOn();
   // Each worker runs its daemon's loop itself (serve/daemon_loop.h).
   unsigned flags = DaemonLoop::DaemonFlags() | MHD_USE_ERROR_LOG;
-  if (found.front().ipv6()) flags |= MHD_USE_IPv6;
+  // "::" is every address, IPv4 ones included (their peers then appear as
+  // IPv4-mapped IPv6 addresses, which access/ reads as the IPv4 ones).
+  if (found.front().ipv6())
+    flags |= AddressOf(found.front().get()) == IpAddress{} ? MHD_USE_DUAL_STACK : MHD_USE_IPv6;
   if (options_.access) flags |= MHD_ALLOW_SUSPEND_RESUME;
   if (tls()) {
     if (MHD_is_feature_supported(MHD_FEATURE_TLS) != MHD_YES) {
@@ -471,7 +482,9 @@ bool HttpServer::Start(std::string* error) {
     if (!daemon) {
       // (The copy is not closed here: the library closes it on some of its
       // failures and not on others.)
-      *error = "cannot listen on " + options_.host + ":" + port;
+      *error = "cannot listen on " + options_.host + " port " + port +
+               " (is another server, perhaps another ecommerce_qk serve, listening on port " +
+               port + "?)";
       Stop();
       return false;
     }
@@ -522,7 +535,10 @@ MHD_Daemon* HttpServer::StartDaemon(unsigned index, unsigned count, unsigned fla
   std::vector<MHD_OptionItem> more;
   if (listen_fd < 0) {
     more.push_back({MHD_OPTION_SOCK_ADDR, 0, const_cast<void*>(address)});
-    more.push_back({MHD_OPTION_LISTENING_ADDRESS_REUSE, 1, nullptr});
+    // One server per port: no SO_REUSEPORT (a second serve, say an old
+    // version left running, would take part of the calls), and on Windows
+    // the port held exclusively.
+    more.push_back({MHD_OPTION_LISTENING_ADDRESS_REUSE, 0, nullptr});
   } else {
     more.push_back({MHD_OPTION_LISTEN_SOCKET, listen_fd, nullptr});
   }

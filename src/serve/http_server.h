@@ -22,8 +22,16 @@ class AccessControl;
 class ConnectionDelays;
 class ConnectionsPerAddress;
 
-// TLS 1.2 and 1.3 only (GnuTLS priorities).
-inline constexpr const char* kTlsPriorities = "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2";
+// TLS 1.2 and 1.3 only (GnuTLS priorities). TLS 1.2 offers only suites with
+// forward secrecy (ephemeral ECDHE or DHE keys) and authenticated encryption
+// (AES-GCM, ChaCha20-Poly1305): no static RSA key exchange, no CBC with
+// SHA-1. The cipher list is shared by both versions, so TLS 1.3 offers its
+// AES-GCM and ChaCha20 suites (not AES-CCM, which common clients do not ask
+// for).
+inline constexpr const char* kTlsPriorities =
+    "NORMAL:-VERS-ALL:+VERS-TLS1.3:+VERS-TLS1.2"
+    ":-KX-ALL:+ECDHE-ECDSA:+ECDHE-RSA:+DHE-RSA"
+    ":-CIPHER-ALL:+AES-256-GCM:+CHACHA20-POLY1305:+AES-128-GCM:-MAC-ALL:+AEAD";
 
 struct ServeOptions {
   std::string host = "127.0.0.1";  // a numeric address or a resolvable name
