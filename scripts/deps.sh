@@ -8,6 +8,7 @@ PACKAGES=(
   sqlite3 curl openssl php-cli php-soap python3-zeep python3-suds wrk
   default-jdk-headless jaxws libaxis-java libsoap-lite-perl
   apache2 nginx systemd
+  prometheus
   clang-14 libclang-rt-14-dev
 )
 # Node for the soap client of the tests: Debian's, unless a node is there.

@@ -2,6 +2,8 @@
 // fixture ERP.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -9,6 +11,8 @@
 
 #include "catalog_fixture.h"
 #include "support/http_client.h"
+#include "support/process.h"
+#include "support/web_server.h"
 #include "support/service.h"
 
 namespace qk {
@@ -146,8 +150,9 @@ TEST(ServeMetrics, CountersMoveByExactlyTheCallsMade) {
       {R"(qk_request_duration_seconds_count{route="wsdl"})", 1},
       {R"(qk_requests_refused_total{status="413"})", 1},
       {R"(qk_requests_refused_total{status="401"})", 0},
-      // The calls share one pooled session: one login.
-      {R"(qk_db_logins_total{outcome="ok"})", 1},
+      // The calls share one pooled session: one login; the second read of
+      // /metrics makes one more, its health probe's.
+      {R"(qk_db_logins_total{outcome="ok"})", 2},
       {R"(qk_db_logins_total{outcome="failed"})", 0},
       {"qk_db_sessions_idle", 1},
   };
@@ -159,6 +164,118 @@ TEST(ServeMetrics, CountersMoveByExactlyTheCallsMade) {
   // Buckets are cumulative.
   EXPECT_LE(after.at(R"(qk_request_duration_seconds_bucket{route="soap",le="0.001"})"),
             after.at(R"(qk_request_duration_seconds_bucket{route="soap",le="10"})"));
+}
+
+// A caller's HTTP Basic header.
+std::string BasicOf(const std::string& credential) {
+  static constexpr char kDigits[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out = "Basic ";
+  for (size_t i = 0; i < credential.size(); i += 3) {
+    unsigned bits = 0;
+    for (size_t k = 0; k < 3; ++k)
+      bits = bits << 8 |
+             (i + k < credential.size() ? static_cast<unsigned char>(credential[i + k]) : 0u);
+    const size_t digits = std::min<size_t>(credential.size() - i, 3) + 1;
+    for (size_t k = 0; k < 4; ++k) out += k < digits ? kDigits[(bits >> (18 - 6 * k)) & 63] : '=';
+  }
+  return out;
+}
+
+// A mixed run with callers configured: good calls, calls answering an error
+// and a fault, and refusals for each reason a loopback serve can meet. Each
+// refusal is counted under its status as before and under its reason; the
+// sessions, the process and the build are there; and promtool, which
+// Prometheus' own checks run, finds nothing to say of the exposition.
+TEST(ServeMetrics, AMixedRunCountsRefusalsByReasonAndPassesPromtool) {
+  QK_SKIP_WITHOUT_SERVE();
+  const Served s;
+  const std::string bank = testing::ReadFile(s.dir.path() + "/Arquivo_Dados_Banco.ini");
+  const auto servico = [&](const std::string& lines) {
+    s.dir.WriteFile("Arquivo_Dados_Banco.ini", bank + "[SERVICO]\r\n" + lines);
+  };
+  servico("USUARIOS=callers.txt\r\n");
+  testing::RunOptions add;
+  add.env = testing::InheritedEnvironment();
+  add.input = "segredo\n";
+  ASSERT_EQ(testing::Run({s.dir.exe(), "caller", "add", "loja1"}, add).exit_code, 0);
+  const std::map<std::string, std::string> good = {{"Authorization", BasicOf("loja1:segredo")}};
+  const std::map<std::string, std::string> wrong = {{"Authorization", BasicOf("loja1:errado")}};
+  HttpClient http(s.server->port());
+  const std::map<std::string, double> before = Samples(http.Send("GET", "/metrics", good).body);
+
+  const std::string action = "\"urn:uQKMarcaIntf-QK_Marca#Pesquisar\"";
+  const auto call = [&](const std::map<std::string, std::string>& headers,
+                        const std::string& body) {
+    std::map<std::string, std::string> h = headers;
+    h["SOAPAction"] = action;
+    h["Content-Type"] = "text/xml; charset=utf-8";
+    return http.Send("POST", "/soap/QK_Marca", h, body).status;
+  };
+  const auto pesquisar = [](const char* codigo) {
+    return testing::SoapEnvelope("Pesquisar", "urn:uQKMarcaIntf-QK_Marca",
+                                 std::string("<Codigo_Marca>") + codigo + "</Codigo_Marca>");
+  };
+  EXPECT_EQ(call(good, pesquisar("5")), 200);
+  EXPECT_EQ(call(good, pesquisar("404")), 200);  // code 7
+  EXPECT_EQ(call(good, "<not-soap/>"), 200);     // a fault (answered 200)
+  EXPECT_EQ(call({}, pesquisar("5")), 401);
+  EXPECT_EQ(call(wrong, pesquisar("5")), 401);
+  EXPECT_EQ(call(wrong, pesquisar("5")), 401);
+  EXPECT_EQ(call(good, std::string(5 << 20, ' ')), 413);
+  servico("USUARIOS=callers.txt\r\nPERMITIR=10.0.0.0/8\r\n");
+  EXPECT_EQ(http.Send("GET", "/metrics", good).status, 403);
+  servico("USUARIOS=nao_existe.txt\r\n");
+  EXPECT_EQ(http.Send("GET", "/metrics", good).status, 500);
+  servico("USUARIOS=callers.txt\r\n");
+
+  const std::string text = http.Send("GET", "/metrics", good).body;
+  const std::map<std::string, double> after = Samples(text);
+  const auto moved = [&](const std::string& sample) {
+    const auto b = before.find(sample);
+    const auto a = after.find(sample);
+    return (a == after.end() ? 0 : a->second) - (b == before.end() ? 0 : b->second);
+  };
+  const std::pair<const char*, double> expected[] = {
+      {R"(qk_requests_refused_total{status="401"})", 3},
+      {R"(qk_requests_refused_total{status="403"})", 1},
+      {R"(qk_requests_refused_total{status="413"})", 1},
+      {R"(qk_requests_refused_total{status="500"})", 1},
+      {R"(qk_requests_refused_by_reason_total{reason="no_credential"})", 1},
+      {R"(qk_requests_refused_by_reason_total{reason="wrong_credential"})", 2},
+      {R"(qk_requests_refused_by_reason_total{reason="address_not_allowed"})", 1},
+      {R"(qk_requests_refused_by_reason_total{reason="too_large"})", 1},
+      {R"(qk_requests_refused_by_reason_total{reason="settings_unusable"})", 1},
+      {R"(qk_requests_refused_by_reason_total{reason="held_back"})", 0},
+      {R"(qk_requests_refused_by_reason_total{reason="no_callers"})", 0},
+      {R"(qk_soap_answers_by_code_total{code="0"})", 1},
+      {R"(qk_soap_answers_by_code_total{code="7"})", 1},
+      {R"(qk_soap_answers_by_code_total{code="-99"})", 0},
+      {R"(qk_soap_requests_total{port_type="QK_Marca",operation="",outcome="fault"})", 1},
+  };
+  for (const auto& [sample, delta] : expected) EXPECT_EQ(moved(sample), delta) << sample;
+  // Read between calls: the session is back in the pool, none in use.
+  EXPECT_EQ(after.at("qk_db_sessions_in_use"), 0);
+  EXPECT_EQ(after.at("qk_db_sessions_idle"), 1);
+  EXPECT_EQ(after.at("qk_healthy"), 1);
+  EXPECT_EQ(after.at("qk_build_info{version=\"" QK_VERSION "\"}"), 1);
+  EXPECT_GT(after.at("process_resident_memory_bytes"), 1 << 20);
+  EXPECT_GT(after.at("process_open_fds"), 3);
+  EXPECT_GT(after.at("process_cpu_seconds_total"), 0);
+  const double now =
+      std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  EXPECT_LE(after.at("process_start_time_seconds"), now);
+  EXPECT_GT(after.at("process_start_time_seconds"), now - 600);
+
+  if (!fs::exists("/usr/bin/promtool"))
+    GTEST_SKIP() << "promtool not installed (Debian package prometheus)";
+  testing::RunOptions check;
+  check.env = testing::InheritedEnvironment();
+  check.input = text;
+  const testing::ProcessResult lint =
+      testing::Run({"/usr/bin/promtool", "check", "metrics"}, check);
+  EXPECT_EQ(lint.exit_code, 0);
+  EXPECT_EQ(lint.out + lint.err, "") << text;
 }
 
 }  // namespace

@@ -143,9 +143,11 @@ std::shared_ptr<const CallerTable> AccessControl::Callers(const std::string& pat
   }
 }
 
-AccessVerdict AccessControl::Refuse(int status, std::string text) const {
+AccessVerdict AccessControl::Refuse(RefusalReason reason, std::string text) const {
+  const int status = RefusalStatus(reason);
   AccessVerdict v;
   v.kind = AccessVerdict::Kind::kRefuse;
+  v.reason = reason;
   v.refusal = HttpResponse(status, "text/plain; charset=\"utf-8\"", std::move(text));
   if (status == 401)
     v.refusal.headers.emplace_back("WWW-Authenticate",
@@ -164,16 +166,17 @@ AccessVerdict AccessControl::Check(const AccessRequest& request) {
     const std::string line =
         std::string("access settings unusable, request refused: ") + e.what() + "\n";
     std::fputs(line.c_str(), stderr);
-    return Refuse(500, "The service's access settings cannot be read; its log says why.\n");
+    return Refuse(RefusalReason::kSettingsUnusable,
+                  "The service's access settings cannot be read; its log says why.\n");
   }
 
   const std::optional<IpAddress> peer = AddressOf(request.peer);
   if (!settings->allowed.empty() && !(peer && settings->allowed.Contains(*peer)))
-    return Refuse(403, "This address may not call the service.\n");
+    return Refuse(RefusalReason::kAddressNotAllowed, "This address may not call the service.\n");
 
   if (!callers) {
     if (options_.callers_required)
-      return Refuse(503,
+      return Refuse(RefusalReason::kNoCallers,
                     "The service listens beyond this machine and its start-up file names no "
                     "callers ([SERVICO] USUARIOS=).\n");
     return {};
@@ -183,7 +186,8 @@ AccessVerdict AccessControl::Check(const AccessRequest& request) {
 
   const std::optional<BasicCredential> credential = ParseBasicAuthorization(request.authorization);
   if (!credential)
-    return Refuse(401, "This service needs a caller's name and password (HTTP Basic).\n");
+    return Refuse(RefusalReason::kNoCredential,
+                  "This service needs a caller's name and password (HTTP Basic).\n");
 
   const auto now = std::chrono::steady_clock::now();
   AccessVerdict allow;
@@ -195,7 +199,8 @@ AccessVerdict AccessControl::Check(const AccessRequest& request) {
   if (guesser && !request.waited) {
     const FailureThrottle::Turn turn = throttle_.Attempt(*guesser, now);
     if (turn.refused) {
-      AccessVerdict v = Refuse(429, "Too many wrong credentials from this address; try again later.\n");
+      AccessVerdict v = Refuse(RefusalReason::kHeldBack,
+                               "Too many wrong credentials from this address; try again later.\n");
       const auto seconds = std::chrono::ceil<std::chrono::seconds>(turn.wait).count();
       v.refusal.headers.emplace_back("Retry-After", std::to_string(std::max<int64_t>(1, seconds)));
       return v;
@@ -211,7 +216,7 @@ AccessVerdict AccessControl::Check(const AccessRequest& request) {
     if (guesser) throttle_.Succeeded(*guesser);
     return allow;
   }
-  return Refuse(401, "Wrong caller name or password.\n");
+  return Refuse(RefusalReason::kWrongCredential, "Wrong caller name or password.\n");
 }
 
 }  // namespace qk::host

@@ -22,6 +22,7 @@
 #include "access/callers.h"
 #include "access/failure_throttle.h"
 #include "access/file_snapshot.h"
+#include "access/refusal.h"
 #include "contract/http_types.h"
 
 namespace qk::host {
@@ -64,6 +65,7 @@ struct AccessVerdict {
   Kind kind = Kind::kAllow;
   std::string caller;                          // kAllow: the caller checked, if any
   HttpResponse refusal;                        // kRefuse
+  RefusalReason reason{};                      // kRefuse: why
   std::chrono::steady_clock::duration wait{};  // kWait: hold, then check again with `waited`
 };
 
@@ -92,7 +94,7 @@ class AccessControl {
   std::shared_ptr<const CallerTable> Callers(const std::string& path);
 
  private:
-  AccessVerdict Refuse(int status, std::string text) const;
+  AccessVerdict Refuse(RefusalReason reason, std::string text) const;
 
   const Options options_;
   const std::string ini_path_;  // the start-up file

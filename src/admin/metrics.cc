@@ -1,24 +1,55 @@
 #include "admin/metrics.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <tuple>
 
 #include "db/session_pool.h"
+#include "platform/process_stats.h"
 
 namespace qk::host {
 namespace {
 
+// The shortest text that reads back as `v` (0.0025, not 0.0025000000000000001).
 std::string Number(double v) {
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.17g", v);
-  return buf;
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
 }
 
 void Header(std::string& out, const char* name, const char* type, const char* help) {
   out += std::string("# HELP ") + name + " " + help + "\n# TYPE " + name + " " + type + "\n";
+}
+
+// The process's own metrics, under the names every Prometheus client library
+// gives them, then the build's version.
+void WriteProcess(std::string& out) {
+  const platform::ProcessStats s = platform::ReadProcessStats();
+  const struct {
+    const char* name;
+    const char* type;
+    const char* help;
+    const std::optional<double>& value;
+  } figures[] = {
+      {"process_cpu_seconds_total", "counter", "Total user and system CPU time spent in seconds.",
+       s.cpu_seconds},
+      {"process_start_time_seconds", "gauge",
+       "Start time of the process since unix epoch in seconds.", s.start_time_seconds},
+      {"process_resident_memory_bytes", "gauge", "Resident memory size in bytes.",
+       s.resident_bytes},
+      {"process_virtual_memory_bytes", "gauge", "Virtual memory size in bytes.", s.virtual_bytes},
+      {"process_open_fds", "gauge", "Number of open file descriptors.", s.open_fds},
+      {"process_max_fds", "gauge", "Maximum number of open file descriptors.", s.max_fds},
+  };
+  for (const auto& f : figures) {
+    if (!f.value) continue;
+    Header(out, f.name, f.type, f.help);
+    out += std::string(f.name) + " " + Number(*f.value) + "\n";
+  }
+  Header(out, "qk_build_info", "gauge", "The running build: always 1, its version as a label.");
+  out += "qk_build_info{version=\"" QK_VERSION "\"} 1\n";
 }
 
 }  // namespace
@@ -79,6 +110,10 @@ void Metrics::Record(const RouteInfo& info, int /*status*/,
   const size_t slot = soap ? SoapSlot(info) + (info.fault ? 2 : info.codigo == 0 ? 0 : 1) : 0;
   const std::lock_guard lock(mu_);
   if (soap) ++soap_[slot].n;
+  if (soap && !info.fault)
+    ++codes_[info.codigo == -99                            ? 0
+             : info.codigo >= 0 && info.codigo <= kMaxCode ? info.codigo + 1
+                                                           : kMaxCode + 2];
   if (!*info.route) return;
   Histogram& h = LatencyOf(info.route);
   // Counted in the first bucket that holds it; written cumulated.
@@ -89,13 +124,16 @@ void Metrics::Record(const RouteInfo& info, int /*status*/,
   h.sum += seconds;
 }
 
-void Metrics::Refused(int status) {
+void Metrics::Refused(int status, RefusalReason reason) {
   const size_t i = std::find(std::begin(kRefusals), std::end(kRefusals), status) -
                    std::begin(kRefusals);
   refused_[i].fetch_add(1, std::memory_order_relaxed);
+  const size_t r = std::find(std::begin(kRefusalReasons), std::end(kRefusalReasons), reason) -
+                   std::begin(kRefusalReasons);
+  if (r < std::size(refused_for_)) refused_for_[r].fetch_add(1, std::memory_order_relaxed);
 }
 
-std::string Metrics::Write(const db::SessionPool* pool) const {
+std::string Metrics::Write(const db::SessionPool* pool, std::optional<bool> healthy) const {
   std::string out;
   {
     const std::lock_guard lock(mu_);
@@ -139,6 +177,17 @@ std::string Metrics::Write(const db::SessionPool* pool) const {
       out += "qk_request_duration_seconds_count{route=\"" + route + "\"} " +
              std::to_string(h.count) + "\n";
     }
+    Header(out, "qk_soap_answers_by_code_total", "counter",
+           "SOAP calls answered with a status record, by its code (0: OK, -99: a failure the "
+           "service did not expect, such as a database error).");
+    for (size_t i = 0; i < std::size(codes_); ++i) {
+      if (!codes_[i] && i > 1) continue;
+      const std::string code = i == 0              ? std::string("-99")
+                               : i <= kMaxCode + 1 ? std::to_string(i - 1)
+                                                   : std::string("other");
+      out += "qk_soap_answers_by_code_total{code=\"" + code + "\"} " + std::to_string(codes_[i]) +
+             "\n";
+    }
   }
   Header(out, "qk_requests_refused_total", "counter",
          "Requests refused before reaching a route, by status code (401: no or wrong "
@@ -150,12 +199,29 @@ std::string Metrics::Write(const db::SessionPool* pool) const {
     out += i < std::size(kRefusals) ? std::to_string(kRefusals[i]) : std::string("other");
     out += "\"} " + std::to_string(refused_[i].load(std::memory_order_relaxed)) + "\n";
   }
+  Header(out, "qk_requests_refused_by_reason_total", "counter",
+         "Requests refused before reaching a route, by reason (the refusals of "
+         "qk_requests_refused_total, told apart).");
+  for (size_t i = 0; i < std::size(kRefusalReasons); ++i) {
+    out += "qk_requests_refused_by_reason_total{reason=\"";
+    out += RefusalName(kRefusalReasons[i]);
+    out += "\"} " + std::to_string(refused_for_[i].load(std::memory_order_relaxed)) + "\n";
+  }
+  Header(out, "qk_db_sessions_in_use", "gauge", "Database sessions held by calls now.");
+  out += "qk_db_sessions_in_use " + std::to_string(db::SessionsInUse()) + "\n";
   Header(out, "qk_db_sessions_idle", "gauge", "Database sessions kept in the pool between calls.");
   out += "qk_db_sessions_idle " + std::to_string(pool ? pool->IdleCount() : 0) + "\n";
   const db::LoginCounts logins = db::Logins();
   Header(out, "qk_db_logins_total", "counter", "Logins to the database, by outcome.");
   out += "qk_db_logins_total{outcome=\"ok\"} " + std::to_string(logins.succeeded) + "\n";
   out += "qk_db_logins_total{outcome=\"failed\"} " + std::to_string(logins.failed) + "\n";
+  if (healthy) {
+    Header(out, "qk_healthy", "gauge",
+           "1 when the health probe (GET /health: start-up file, a fresh login, SELECT 1 FROM "
+           "DUAL) passed as these metrics were read, else 0.");
+    out += std::string("qk_healthy ") + (*healthy ? "1" : "0") + "\n";
+  }
+  WriteProcess(out);
   return out;
 }
 

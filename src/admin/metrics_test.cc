@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace qk::host {
@@ -84,14 +87,18 @@ TEST(MetricsTest, CountsADispatchedOperationUnderItsNames) {
       << text;
 }
 
-// Refusals are counted by status code, every code written (zeros too), any
-// other status under "other".
-TEST(MetricsTest, CountsRefusalsByStatus) {
+// Refusals are counted by status code and, apart, by reason: every code and
+// reason written (zeros too), any other status under "other".
+TEST(MetricsTest, CountsRefusalsByStatusAndByReason) {
   Metrics metrics({});
-  for (const int status : {401, 401, 413, 503, 418}) metrics.Refused(status);
+  using R = RefusalReason;
+  for (const R reason : {R::kNoCredential, R::kWrongCredential, R::kWrongCredential, R::kTooLarge,
+                         R::kNoCallers})
+    metrics.Refused(RefusalStatus(reason), reason);
+  metrics.Refused(418, R::kSettingsUnusable);
   const std::string text = metrics.Write(nullptr);
   EXPECT_NE(text.find("# TYPE qk_requests_refused_total counter\n"
-                      "qk_requests_refused_total{status=\"401\"} 2\n"
+                      "qk_requests_refused_total{status=\"401\"} 3\n"
                       "qk_requests_refused_total{status=\"403\"} 0\n"
                       "qk_requests_refused_total{status=\"413\"} 1\n"
                       "qk_requests_refused_total{status=\"429\"} 0\n"
@@ -100,6 +107,63 @@ TEST(MetricsTest, CountsRefusalsByStatus) {
                       "qk_requests_refused_total{status=\"other\"} 1\n"),
             std::string::npos)
       << text;
+  EXPECT_NE(text.find("# TYPE qk_requests_refused_by_reason_total counter\n"
+                      "qk_requests_refused_by_reason_total{reason=\"no_credential\"} 1\n"
+                      "qk_requests_refused_by_reason_total{reason=\"wrong_credential\"} 2\n"
+                      "qk_requests_refused_by_reason_total{reason=\"held_back\"} 0\n"
+                      "qk_requests_refused_by_reason_total{reason=\"address_not_allowed\"} 0\n"
+                      "qk_requests_refused_by_reason_total{reason=\"too_large\"} 1\n"
+                      "qk_requests_refused_by_reason_total{reason=\"settings_unusable\"} 1\n"
+                      "qk_requests_refused_by_reason_total{reason=\"no_callers\"} 1\n"),
+            std::string::npos)
+      << text;
+}
+
+// Each metric family is declared once, with help and type before its
+// samples, and every sample line is "name{labels} value" of a declared family
+// (what a scraper parses): the process's and the build's included.
+TEST(MetricsTest, EveryFamilyIsDeclaredOnceBeforeItsSamples) {
+  Metrics metrics({&marca});
+  metrics.Record(RouteInfo{"soap", "QK_Marca", "Pesquisar", false, 0}, 200,
+                 std::chrono::milliseconds(3));
+  metrics.Refused(401, RefusalReason::kWrongCredential);
+  const std::string text = metrics.Write(nullptr);
+  std::map<std::string, std::string> types;  // family -> type
+  std::string help;                          // the family of the last HELP
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    SCOPED_TRACE(line);
+    std::istringstream words(line);
+    std::string first, name, type;
+    words >> first;
+    if (first == "#") {
+      words >> type >> name;  // "# HELP name …" / "# TYPE name type"
+      if (type == "HELP") {
+        EXPECT_EQ(types.count(name), 0u) << "declared twice";
+        help = name;
+      } else {
+        ASSERT_EQ(type, "TYPE");
+        EXPECT_EQ(name, help);
+        words >> types[name];
+      }
+      continue;
+    }
+    const std::string sample = first.substr(0, first.find('{'));
+    std::string family = sample;
+    for (const char* suffix : {"_bucket", "_sum", "_count"})
+      if (!types.count(family) && family.size() > std::strlen(suffix) &&
+          family.compare(family.size() - std::strlen(suffix), std::string::npos, suffix) == 0)
+        family.resize(family.size() - std::strlen(suffix));
+    EXPECT_EQ(types.count(family), 1u) << "sample of an undeclared family";
+    double value = -1;
+    words >> value;
+    EXPECT_TRUE(words.eof() && !words.fail()) << "not one number";
+  }
+  for (const char* family : {"process_cpu_seconds_total", "process_start_time_seconds",
+                             "process_resident_memory_bytes", "qk_db_sessions_in_use",
+                             "qk_build_info"})
+    EXPECT_EQ(types.count(family), 1u) << family;
+  EXPECT_NE(text.find("\nqk_build_info{version=\"" QK_VERSION "\"} 1\n"), std::string::npos);
 }
 
 }  // namespace

@@ -17,12 +17,12 @@ std::optional<HttpResponse> Monitoring::Handle(const HttpRequest& request, Route
   if (request.path == "/metrics") {
     info.route = "metrics";
     return HttpResponse{200, "text/plain; version=0.0.4; charset=utf-8",
-                        metrics_.Write(env_->pool.get())};
+                        metrics_.Write(env_->pool.get(), CheckHealth(*env_).status == 200)};
   }
   return std::nullopt;
 }
 
-void Monitoring::Refused(int status) { metrics_.Refused(status); }
+void Monitoring::Refused(int status, RefusalReason reason) { metrics_.Refused(status, reason); }
 
 void Monitoring::Answered(const RouteInfo& info, int status,
                           std::chrono::steady_clock::duration elapsed) {

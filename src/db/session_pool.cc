@@ -77,6 +77,7 @@ bool Usable(Session& session, std::chrono::steady_clock::duration idle) noexcept
 
 std::atomic<uint64_t> logins_succeeded{0};
 std::atomic<uint64_t> logins_failed{0};
+std::atomic<uint64_t> sessions_in_use{0};
 
 std::unique_ptr<Session> Login(const CredentialsRef& c, const std::string& base_dir) {
   try {
@@ -103,8 +104,20 @@ SessionLease& SessionLease::operator=(SessionLease&& other) noexcept {
   return *this;
 }
 
+SessionLease SessionLease::Unpooled(std::unique_ptr<Session> session) {
+  SessionLease lease;
+  lease.Hold(std::move(session));
+  return lease;
+}
+
+void SessionLease::Hold(std::unique_ptr<Session> session) {
+  session_ = std::move(session);
+  if (session_) sessions_in_use.fetch_add(1, std::memory_order_relaxed);
+}
+
 void SessionLease::Release() noexcept {
   if (!session_) return;
+  sessions_in_use.fetch_sub(1, std::memory_order_relaxed);
   std::unique_ptr<Session> session = std::move(session_);
   if (std::shared_ptr<SessionPool> pool = pool_.lock(); pool && Reset(*session)) {
     pool->GiveBack(key_, std::move(session));
@@ -123,13 +136,13 @@ SessionLease SessionPool::Acquire(const CredentialsRef& credentials, const std::
   while (std::optional<Idle> idle = TakeIdle(lease.key_)) {
     const auto idle_for = std::chrono::steady_clock::now() - idle->since;
     if (idle_for <= limits_.max_idle_age && Usable(*idle->session, idle_for)) {
-      lease.session_ = std::move(idle->session);
+      lease.Hold(std::move(idle->session));
       lease.session_->SetCallTimeout(credentials.call_timeout);
       break;
     }
     Drop(std::move(idle->session));
   }
-  if (!lease.session_) lease.session_ = Login(credentials, base_dir);
+  if (!lease.session_) lease.Hold(Login(credentials, base_dir));
   return lease;
 }
 
@@ -167,6 +180,8 @@ size_t SessionPool::IdleCount() const {
   return n;
 }
 
+uint64_t SessionsInUse() { return sessions_in_use.load(std::memory_order_relaxed); }
+
 LoginCounts Logins() {
   return {logins_succeeded.load(std::memory_order_relaxed),
           logins_failed.load(std::memory_order_relaxed)};
@@ -176,7 +191,7 @@ SessionLease OpenSession(const CredentialsRef& credentials, const std::string& b
                          SessionPool* pool, SessionRole role) {
   if (pool) return pool->Acquire(credentials, base_dir, role);
   SessionLease lease;
-  lease.session_ = Login(credentials, base_dir);
+  lease.Hold(Login(credentials, base_dir));
   return lease;
 }
 

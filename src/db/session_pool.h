@@ -85,16 +85,16 @@ class SessionLease {
 
   // A lease of a connected session that belongs to no pool: released, it is
   // disconnected.
-  static SessionLease Unpooled(std::unique_ptr<Session> session) {
-    SessionLease lease;
-    lease.session_ = std::move(session);
-    return lease;
-  }
+  static SessionLease Unpooled(std::unique_ptr<Session> session);
 
  private:
   friend class SessionPool;
   friend SessionLease OpenSession(const CredentialsRef&, const std::string&, SessionPool*,
                                   SessionRole);
+  // Every session a lease takes comes through here (counted as in use until
+  // released).
+  void Hold(std::unique_ptr<Session> session);
+
   std::unique_ptr<Session> session_;
   std::weak_ptr<SessionPool> pool_;
   SessionKey key_{};
@@ -154,6 +154,10 @@ struct LoginCounts {
   uint64_t failed = 0;
 };
 LoginCounts Logins();
+
+// Sessions held by leases of this process now (pooled or not): the ones in
+// use by calls, where a pool's IdleCount are those waiting between calls.
+uint64_t SessionsInUse();
 
 // A connected session: from `pool` when there is one, else a fresh login that
 // the lease disconnects when released.

@@ -36,6 +36,36 @@ TEST(SessionPool, ReusesASessionPerCredentialsAndRole) {
   EXPECT_EQ(pool->IdleCount(), 3u);
 }
 
+// A session is in use from its lease's taking to its release, however the
+// lease came (a pool's idle session, a fresh login, no pool) and wherever it
+// moved meanwhile; a login that fails leaves nothing in use.
+TEST(SessionPool, CountsSessionsInUseUntilReleased) {
+  ErpFolder erp;
+  auto pool = std::make_shared<SessionPool>();
+  const uint64_t base = SessionsInUse();
+  const LoginCounts logins = Logins();
+  { SessionLease warm = pool->Acquire(Boas(), erp.dir(), SessionRole::kMain); }
+  EXPECT_EQ(SessionsInUse(), base);
+  {
+    SessionLease idle = pool->Acquire(Boas(), erp.dir(), SessionRole::kMain);
+    SessionLease fresh = pool->Acquire(Boas(), erp.dir(), SessionRole::kMain);
+    SessionLease unpooled = OpenSession(Boas(), erp.dir(), nullptr, SessionRole::kMain);
+    EXPECT_EQ(SessionsInUse(), base + 3);
+    EXPECT_EQ(pool->IdleCount(), 0u);
+    SessionLease moved = std::move(fresh);
+    moved = std::move(idle);  // the fresh one is given back
+    EXPECT_EQ(SessionsInUse(), base + 2);
+    Credentials wrong = Boas();
+    wrong.password = "errada";
+    EXPECT_THROW(pool->Acquire(wrong, erp.dir(), SessionRole::kMain), Exception);
+    EXPECT_EQ(SessionsInUse(), base + 2);
+  }
+  EXPECT_EQ(SessionsInUse(), base);
+  EXPECT_EQ(pool->IdleCount(), 2u);
+  EXPECT_EQ(Logins().succeeded - logins.succeeded, 3u);
+  EXPECT_EQ(Logins().failed - logins.failed, 1u);
+}
+
 // Only sessions that logged in enter the pool, under the key of the password
 // that worked: a wrong password fails every time.
 TEST(SessionPool, WrongPasswordFailsEveryTime) {

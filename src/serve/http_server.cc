@@ -57,6 +57,7 @@ struct PendingRequest {
     forwarded_for = nullptr;
     caller.clear();
     refusal.reset();
+    refused_for = RefusalReason::kTooLarge;
     discarded = 0;
     files.Clear();
   }
@@ -77,6 +78,9 @@ struct PendingRequest {
   // Set when the request is refused: its body is read and dropped, then this
   // is the answer.
   std::optional<HttpResponse> refusal;
+  // Why: the access check's reason, else the body's size (the one refusal
+  // the server makes of its own).
+  RefusalReason refused_for = RefusalReason::kTooLarge;
   size_t discarded = 0;
   // The files the request reads (the access check and the operation both
   // read the start-up file): each one looked at once.
@@ -313,6 +317,7 @@ struct HttpServer::Callbacks {
     }
     if (verdict.kind == AccessVerdict::Kind::kRefuse) {
       pending.refusal = std::move(verdict.refusal);
+      pending.refused_for = verdict.reason;
     } else {
       pending.admitted = true;
       pending.caller = std::move(verdict.caller);
@@ -371,7 +376,7 @@ struct HttpServer::Callbacks {
       if (observed) {
         extension->Answered(info, status, elapsed);
       } else {
-        extension->Refused(status);
+        extension->Refused(status, pending.refused_for);
       }
     }
     if (r) WriteLogLine(info, status, elapsed);

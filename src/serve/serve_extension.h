@@ -6,6 +6,7 @@
 #include <chrono>
 #include <optional>
 
+#include "access/refusal.h"
 #include "contract/http_types.h"
 #include "host/route_info.h"
 
@@ -21,8 +22,8 @@ class ServeExtension {
   // Every request answered through the router or Handle.
   virtual void Answered(const RouteInfo& info, int status,
                         std::chrono::steady_clock::duration elapsed) = 0;
-  // Every request refused before reaching either (its status code).
-  virtual void Refused(int /*status*/) {}
+  // Every request refused before reaching either (its status code and why).
+  virtual void Refused(int /*status*/, RefusalReason /*reason*/) {}
 };
 
 }  // namespace qk::host
