@@ -20,7 +20,10 @@ inline double AsDecimal15(double v) {
   static constexpr double kExact[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const int shift = 14 - static_cast<int>(std::floor(std::log10(std::fabs(v))));
+  // log10 rounds up just below a power of ten (999999999999999 gives 15).
+  int exponent = static_cast<int>(std::floor(std::log10(std::fabs(v))));
+  if (std::fabs(v) < std::pow(10.0, exponent)) --exponent;
+  const int shift = 14 - exponent;
   // The powers of ten up to 1e22 are exact doubles: the digits are found by
   // one product and one correctly rounded division.
   if (shift >= 0 && shift <= 22) return std::nearbyint(v * kExact[shift]) / kExact[shift];

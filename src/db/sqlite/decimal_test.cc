@@ -22,7 +22,7 @@ TEST(AsDecimal15, BinaryArithmeticComesOutAsDecimalArithmetic) {
 
 TEST(AsDecimal15, KeepsWhatFifteenDigitsHold) {
   for (const double v : {0.0, 1.0, -1.0, 0.1, 19.9, 1234.56, -0.005, 1e-30, 123456789012345.0,
-                         1e300, 2.5e-310})
+                         999999999999999.0, -99999999999999.9, 0.999999999999999, 1e300, 2.5e-310})
     EXPECT_EQ(AsDecimal15(v), v) << v;
   EXPECT_EQ(AsDecimal15(1234567890.1234567), 1234567890.12346);
   EXPECT_TRUE(std::isnan(AsDecimal15(std::nan(""))));
