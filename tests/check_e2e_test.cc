@@ -31,6 +31,12 @@ TEST(CheckCommand, ListsWhatTheDatabaseLacks) {
   const testing::ProcessResult healthy = RunCheck(dir);
   EXPECT_EQ(healthy.exit_code, 0) << healthy.out << healthy.err;
   EXPECT_NE(healthy.out.find("Nothing missing.\n"), std::string::npos) << healthy.out;
+  // The database's facts, as either path reads them from the same file.
+  for (const char* line : {"\n  character set: AL32UTF8\n", "\n  length semantics: BYTE\n",
+                           " (offset +00:00)\n", "\n    NLS_NUMERIC_CHARACTERS = .,\n",
+                           "\n    NLS_DATE_FORMAT = YYYY-MM-DD HH24:MI:SS\n"}) {
+    EXPECT_NE(healthy.out.find(line), std::string::npos) << line << "\n" << healthy.out;
+  }
 
   testing::ExecSql(erp,
                    "DROP TRIGGER QK_SIZE_INSERT_QKPRODUT; DROP TRIGGER QK_SIZE_UPDATE_QKPRODUT;"

@@ -9,6 +9,7 @@
 #include "config/parametros_iniciais.h"
 #include "db/connection.h"
 #include "db/ora_error.h"
+#include "admin/database_facts.h"
 #include "admin/health.h"
 #include "service/statement_catalog.h"
 
@@ -186,6 +187,7 @@ int RunCheck(const std::string& exe_dir, std::FILE* out, std::FILE* err) {
     }
   }
 
+  ReportDatabaseFacts(conexao, secrets, out);
   std::fprintf(out, "%zu statements of the service checked against the database (none run).\n",
                statements.size());
   size_t failed = 0;

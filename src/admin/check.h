@@ -5,7 +5,8 @@
 // without running it: on Oracle a describe-only execution, on the embedded
 // ERP a prepare of its translation. Each table, column, function, procedure
 // or privilege that is missing is listed by name with the statements that
-// need it. Nothing is written.
+// need it. Before that verdict it reports the facts of the database that
+// change answers (database_facts.h). Nothing is written.
 //
 // Exit codes: 0 nothing missing; 1 something missing or a statement failed
 // for another reason; 2 no check possible (start-up file, login).

@@ -140,6 +140,12 @@ int Main(int argc, char** argv) {
   demo->add_option("--password", demo_options.password, "That user's password")
       ->envname("QK_DEMO_PASSWORD")
       ->required();
+  demo->add_option("--length-semantics", demo_options.schema.length_semantics,
+                   "How text columns count their size: BYTE (Oracle's default) or CHAR")
+      ->capture_default_str();
+  demo->add_option("--time-zone", demo_options.schema.time_zone,
+                   "Zone of the database's clock (SYSDATE) as a POSIX TZ string, e.g. "
+                   "'<-03>3'; default: the zone of the host that runs the service");
 
   embedded_erp::ErpActionOptions erp_options;
   CLI::App* erp = AddErpCommand(app, erp_options);

@@ -1,14 +1,17 @@
 // The embedded ERP keeps its columns to their declared sizes as Oracle does:
 // a text longer than a VARCHAR2(n) or CHAR(n) column fails with ORA-12899, a
-// number with more integer digits than a NUMBER(p,s) column allows fails with
-// ORA-01438. Without this a value that production refuses would be stored
-// here without a word.
+// value written to a NUMBER(p,s) column is rounded to s decimal places
+// (halves away from zero) and fails with ORA-01438 when it then has more
+// integer digits than p - s. Without this a value that production refuses
+// or rounds would be stored here as it came.
 //
 // The checks are triggers in the database file, so that every path writing to
-// it (the service's sessions, the ERP actions, the demo generator) meets them;
-// the triggers call two SQL functions that InstallColumnSizeFunctions
-// registers. Sizes count characters (character length semantics), so a text
-// the service cuts to n characters fits a column of n.
+// it (the service's sessions, the ERP's procedures and actions, the demo
+// generator) meets them: a BEFORE trigger checks sizes, an AFTER trigger
+// rewrites a number that needs rounding. The triggers call SQL functions that
+// InstallColumnSizeFunctions registers. Text sizes count bytes of UTF-8 or
+// characters, as the schema's LENGTH_SEMANTICS setting says when the triggers
+// are made (settings.h).
 #pragma once
 
 #include <sqlite3.h>

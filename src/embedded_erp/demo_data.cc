@@ -33,6 +33,8 @@ void CheckOptions(const DemoOptions& options) {
   if (options.password.empty()) {
     throw Exception("demo ERP: a password for database user " + options.user + " is required");
   }
+  SchemaOptions schema = options.schema;
+  CheckSchemaOptions(schema);
 }
 
 // Creates the file, refusing one that exists, so that an existing database is
@@ -65,7 +67,7 @@ void Fill(sqlite3* db, const DemoOptions& options,
   Exec(db,
        "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF; PRAGMA temp_store = MEMORY;"
        "PRAGMA cache_size = -65536");
-  CreateSchema(db);
+  CreateSchema(db, options.schema);
   demo::DemoContext context(db, options, report);
   Exec(db, "BEGIN");
   AddUser(db, options.user, options.password);

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "embedded_erp/settings.h"
+
 namespace qk::embedded_erp {
 
 struct DemoOptions {
@@ -17,6 +19,7 @@ struct DemoOptions {
   std::string user = "ECOMMERCE";
   std::string password;
   uint32_t seed = 42;
+  SchemaOptions schema;
 };
 
 // Creates a new embedded ERP database at options.path (fails if the file
@@ -25,8 +28,9 @@ struct DemoOptions {
 void CreateDemoErp(const DemoOptions& options,
                    const std::function<void(const std::string&)>& progress);
 
-// Creates the schema only (tests build small fixtures on it).
-void CreateSchema(sqlite3* db);
+// Creates the schema only (tests build small fixtures on it), with the
+// settings of `options` (raises qk::Exception for one it cannot take).
+void CreateSchema(sqlite3* db, const SchemaOptions& options = {});
 
 // Creates the database user, or gives an existing one (the name compared
 // without regard to case) the new password. The user name must be an Oracle

@@ -119,7 +119,7 @@ std::string InvoiceOrder(sqlite3* db, const OrderRef& ref) {
   const int64_t transaction =
       erp_sql::NextNumber(db, "PROXNUMTRANSVENDA", "SELECT MAX(NUMTRANSVENDA) FROM QKNFSAID");
   const int64_t number = NextInvoiceNumber(db);
-  const std::string now = erp_sql::Now();
+  const std::string now = erp_sql::Now(db);
   const auto& r = o.row;
   Run(db,
       "INSERT INTO QKNFSAID (NUMTRANSVENDA, NUMPED, NUMNOTA, SERIE, ESPECIE, SITUACAONFE, "
@@ -148,7 +148,7 @@ std::string DispatchOrder(sqlite3* db, const OrderRef& ref, const std::string& p
   if (o.load || o.posted) throw Exception(OrderText(o) + " was dispatched already");
   const int64_t load = erp_sql::NextNumber(db, "PROXNUMCAR", "SELECT MAX(NUMCAR) FROM QKCARREG");
   Run(db, "INSERT INTO QKCARREG (NUMCAR, DTSAIDA, DESTINO) VALUES (?1, ?2, 'ENTREGA E-COMMERCE')",
-      {load, erp_sql::Now()});
+      {load, erp_sql::Now(db)});
   Run(db, "UPDATE QKPEDC SET NUMCAR = ?2, CODPOSTAGEM = ?3 WHERE NUMPED = ?1",
       {o.number, load, posting_code.empty() ? db::Value{} : db::Value{posting_code}});
   Run(db, "UPDATE QKNFSAID SET NUMCAR = ?2 WHERE NUMTRANSVENDA = ?1", {o.transaction, load});
@@ -161,7 +161,7 @@ std::string DeliverOrder(sqlite3* db, const OrderRef& ref) {
   RequireInvoiced(db, o);
   if (o.delivered) throw Exception(OrderText(o) + " was delivered already");
   if (!o.load && !o.posted) throw Exception(OrderText(o) + " has not been dispatched");
-  const std::string now = erp_sql::Now();
+  const std::string now = erp_sql::Now(db);
   Run(db, "UPDATE QKPEDC SET DTENTREGA = ?2 WHERE NUMPED = ?1", {o.number, now});
   if (o.load) Run(db, "UPDATE QKCARREG SET DTFECHA = ?2 WHERE NUMCAR = ?1", {o.load, now});
   return OrderText(o) + " delivered";
@@ -182,7 +182,7 @@ std::string ReturnOrder(sqlite3* db, const OrderRef& ref, const std::string& rea
   const int64_t entry =
       erp_sql::NextNumber(db, "PROXNUMTRANSENT", "SELECT MAX(NUMTRANSENT) FROM QKNFENT");
   const int64_t number = NextInvoiceNumber(db);
-  const std::string now = erp_sql::Now();
+  const std::string now = erp_sql::Now(db);
   const auto& r = o.row;
   Run(db,
       "INSERT INTO QKNFENT (NUMTRANSENT, NUMNOTA, SERIE, DTEMISSAO, CODCLI, CODFILIAL, CODDEVOL, "

@@ -63,8 +63,8 @@ void CancelarNotaFiscal(sqlite3* db, std::vector<db::Value>& args) {
   const auto clerk =
       Rows(db, "SELECT CODUSUR FROM QKUSUARI WHERE UPPER(NOME) = UPPER(?1)", {employee});
   const db::Value clerk_code = clerk.empty() ? db::Value{} : clerk[0][0];
-  const std::string now = erp_sql::Now();
-  const std::string today = erp_sql::Today();
+  const std::string now = erp_sql::Now(db);
+  const std::string today = erp_sql::Today(db);
   const int64_t order = value_as_integer(
       Rows(db, "SELECT NUMPED FROM QKNFSAID WHERE NUMTRANSVENDA = ?1", {transaction})[0][0]);
 

@@ -58,7 +58,7 @@ void ImportarPedidoWeb(sqlite3* db, std::vector<db::Value>& args) {
                                    std::to_string(integrator) + " não encontrado para importação.");
   }
   const auto& h = header[0];
-  const std::string now = erp_sql::Now();
+  const std::string now = erp_sql::Now(db);
 
   if (!Rows(db, "SELECT 1 FROM QKPEDC WHERE NUMPEDWEB = ?1 AND INTEGRADORA = ?2",
             {web_v, integrator_v})
@@ -141,7 +141,7 @@ void ImportarPedidoWeb(sqlite3* db, std::vector<db::Value>& args) {
     total += value_as_double(i[2]) * value_as_double(i[3]);
     weight += value_as_double(i[2]) * value_as_double(i[7]);
   }
-  const db::Value day = db::is_null(h[4]) ? db::Value{erp_sql::Today()} : h[4];
+  const db::Value day = db::is_null(h[4]) ? db::Value{erp_sql::Today(db)} : h[4];
   Run(db,
       "INSERT INTO QKPEDC (NUMPED, NUMPEDWEB, NUMPEDRCA, NUMPEDCLI, INTEGRADORA, POSICAO, DATA, "
       "CODFILIAL, CODCLI, CODUSUR, CODPLPAG, CODCOB, CONDVENDA, ORIGEMPED, VLTOTAL, TOTPESO, "

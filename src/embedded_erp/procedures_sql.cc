@@ -7,7 +7,9 @@
 #include <variant>
 
 #include "base/date_time.h"
+#include "db/sqlite/database_clock.h"
 #include "db/sqlite/errors.h"
+#include "embedded_erp/settings.h"
 
 namespace qk::embedded_erp::erp_sql {
 namespace {
@@ -62,8 +64,8 @@ db::Value Column(sqlite3_stmt* s, int c) {
   }
 }
 
-std::string Format(bool with_time) {
-  const DateTime now = local_now();
+std::string Format(sqlite3* db, bool with_time) {
+  const DateTime now = db::sqlite::DatabaseClock(Setting(db, kTimeZone)).Now();
   const CivilTime c = now.civil();
   return format_sql_datetime(with_time ? now : DateTime::from_civil({c.year, c.month, c.day}));
 }
@@ -94,8 +96,8 @@ int64_t Run(sqlite3* db, std::string_view sql, std::initializer_list<db::Value> 
   return sqlite3_changes64(db);
 }
 
-std::string Now() { return Format(true); }
-std::string Today() { return Format(false); }
+std::string Now(sqlite3* db) { return Format(db, true); }
+std::string Today(sqlite3* db) { return Format(db, false); }
 
 int64_t NextNumber(sqlite3* db, const char* counter, const char* max_taken_sql) {
   const std::string column = counter;

@@ -23,10 +23,10 @@ std::vector<Row> Rows(sqlite3* db, std::string_view sql,
 // Runs a statement without rows; the number of rows it changed.
 int64_t Run(sqlite3* db, std::string_view sql, std::initializer_list<db::Value> args = {});
 
-// The machine's local date and time, and the day alone, as the embedded ERP
-// stores them ('YYYY-MM-DD HH:MM:SS').
-std::string Now();
-std::string Today();
+// The date and time of the database's clock (its TIME_ZONE setting), and
+// the day alone, as the embedded ERP stores them ('YYYY-MM-DD HH:MM:SS').
+std::string Now(sqlite3* db);
+std::string Today(sqlite3* db);
 
 // Hands out the next number of one of the ERP's counters in QKCONSUM
 // (PROXNUMPED, PROXNUMTRANSVENDA …) and moves the counter on. Never a number

@@ -4,6 +4,7 @@
 #include "embedded_erp/db_users.h"
 #include "embedded_erp/param_functions.h"
 #include "embedded_erp/procedures.h"
+#include "embedded_erp/settings.h"
 
 namespace qk::embedded_erp {
 
@@ -16,6 +17,7 @@ db::sqlite::ServerExtensions MakeServerExtensions() {
   db::sqlite::ServerExtensions extensions;
   extensions.authenticate = &Authenticate;
   extensions.install_functions = &InstallFunctions;
+  extensions.time_zone = [](sqlite3* db) { return Setting(db, kTimeZone); };
   // The ERP's procedures, by the upper-case name a "begin … end;" block calls
   // them with.
   AddProcedures(extensions);

@@ -17,7 +17,9 @@ inline sqlite3* OpenMemory() {
 // Owns an in-memory database that already holds the schema.
 class SchemaDb {
  public:
-  SchemaDb() : connection_(OpenMemory()) { CreateSchema(connection_.get()); }
+  explicit SchemaDb(const SchemaOptions& options = {}) : connection_(OpenMemory()) {
+    CreateSchema(connection_.get(), options);
+  }
   sqlite3* get() const { return connection_.get(); }
 
  private:

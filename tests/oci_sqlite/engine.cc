@@ -15,6 +15,7 @@
 #include "embedded_erp/server_side.h"
 #include "number.h"
 #include "placeholders.h"
+#include "session_nls.h"
 #include "platform/file.h"
 
 namespace oci_sqlite {
@@ -381,6 +382,7 @@ void AlterSession(Session& s, const std::string& sql) {
     s.nls.group = (*chars)[1];
   }
   if (const auto fmt = quoted("NLS_DATE_FORMAT")) s.nls.date_format = Upper(*fmt);
+  AlterSessionNls(s, sql);
 }
 
 // The session's NLS defaults come from NLS_LANG's territory, as a client's do.
@@ -444,6 +446,7 @@ void Logon(Server& server, Session& session) {
     qk::platform::FileInfo info;
     session.inode = qk::platform::StatFile(server.path, &info) == 0 ? info.inode : 0;
     session.nls = DefaultNls();
+    StartSessionNls(session);
     session.transaction = false;
   });
 }

@@ -9,6 +9,7 @@
 #include <sqlite3.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -147,6 +148,8 @@ struct Session : Handle {
   // Prepared statements by SQLite text (the server's shared pool).
   std::unordered_map<std::string, sqlite3_stmt*> statements;
   Nls nls;
+  // NLS_SESSION_PARAMETERS by name (session_nls.h).
+  std::map<std::string, std::string> nls_parameters;
   bool transaction = false;  // a transaction is open (the first change opened it)
 };
 

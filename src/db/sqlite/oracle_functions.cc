@@ -10,6 +10,8 @@
 #include <unordered_map>
 
 #include "base/date_time.h"
+#include "db/sqlite/database_clock.h"
+#include "db/sqlite/server_extensions.h"
 #include "db/sqlite/utf8.h"
 #include "db/value.h"
 #include "platform/unicode_case.h"
@@ -75,8 +77,10 @@ bool AnyNull(int argc, sqlite3_value** argv) {
   return false;
 }
 
+// SYSDATE by the clock of the connection's database (user data).
 void Sysdate(sqlite3_context* ctx, int, sqlite3_value**) {
-  const std::string now = format_sql_datetime(local_now());
+  const auto* clock = static_cast<const DatabaseClock*>(sqlite3_user_data(ctx));
+  const std::string now = format_sql_datetime(clock->Now());
   sqlite3_result_text(ctx, now.data(), static_cast<int>(now.size()), SQLITE_TRANSIENT);
 }
 
@@ -432,7 +436,11 @@ void Register(sqlite3* db, const char* name, int args, Fn fn, bool deterministic
 }  // namespace
 
 void RegisterOracleFunctions(sqlite3* db) {
-  Register(db, "QK_SYSDATE", 0, Sysdate, false);
+  const ServerExtensions& ext = GetServerExtensions();
+  auto clock = std::make_unique<DatabaseClock>(ext.time_zone ? ext.time_zone(db) : "");
+  sqlite3_create_function_v2(
+      db, "QK_SYSDATE", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, clock.release(), Sysdate, nullptr,
+      nullptr, [](void* p) { delete static_cast<DatabaseClock*>(p); });
   Register(db, "QK_UPPER", 1, ChangeCase<true>);
   Register(db, "QK_LOWER", 1, ChangeCase<false>);
   Register(db, "QK_TRIM", 1, Trim<true, true>);

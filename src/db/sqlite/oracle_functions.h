@@ -13,6 +13,8 @@ namespace qk::db::sqlite {
 // Registers QK_SYSDATE, QK_UPPER, QK_LOWER, QK_TRIM, QK_LTRIM, QK_RTRIM,
 // QK_TRANSLATE, QK_REPLACE, QK_REGEXP_REPLACE, QK_TO_NUMBER, QK_TRUNC,
 // QK_SUBSTR, QK_LENGTH, QK_ROUND, QK_ROWLIMIT and the aggregate QK_ONE_ROW.
+// SYSDATE follows the clock of the database on `db` (ServerExtensions'
+// time_zone); a zone it cannot read raises EOraError(1882).
 void RegisterOracleFunctions(sqlite3* db);
 
 }  // namespace qk::db::sqlite

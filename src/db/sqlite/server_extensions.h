@@ -37,6 +37,9 @@ struct ServerExtensions {
   std::function<void(sqlite3* db)> install_functions;
   // Procedures by upper-case name.
   std::map<std::string, Procedure> procedures;
+  // The time zone of the database's clock on `db` as a POSIX TZ string, ""
+  // for this host's zone (absent: likewise); see database_clock.h.
+  std::function<std::string(sqlite3* db)> time_zone;
   // Whether the database on `db` has the procedure `name` installed (absent:
   // every procedure above is).
   std::function<bool(sqlite3* db, const std::string& name)> procedure_installed;
