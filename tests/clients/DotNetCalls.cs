@@ -28,7 +28,7 @@ using System.Web.Services.Protocols;
 using System.Xml.Serialization;
 
 public static class DotNetCalls {
-  static TextWriter output;
+  static StreamWriter output;
 
   // The source compiled with each proxy: the answer as received goes to the
   // application domain's data under "DotNetCalls.raw".
@@ -63,7 +63,7 @@ class KeptResponse : System.Net.WebResponse {
   public static int Main(string[] args) {
     output = new StreamWriter(Console.OpenStandardOutput(), new UTF8Encoding(false));
     output.NewLine = "\n";
-    ((StreamWriter) output).AutoFlush = true;
+    output.AutoFlush = true;
     string url = args[0];
     string[] steps = File.ReadAllLines(args[1], Encoding.UTF8);
     string stubs = args[2];
