@@ -7,6 +7,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 curl openssl php-cli php-soap python3-zeep python3-suds wrk
   default-jdk-headless jaxws libaxis-java libsoap-lite-perl
+  mono-devel
   apache2 nginx systemd
   prometheus
   clang-14 libclang-rt-14-dev

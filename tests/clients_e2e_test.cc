@@ -1,12 +1,13 @@
 // Every operation through every client stack a shop integrator uses: the
-// document/literal description read by Node's soap and by JAX-WS stubs, the
-// RPC/encoded one by PHP's SoapClient, zeep, suds, SOAP::Lite and Axis 1
-// stubs (at Axis's default settings, which send every scalar parameter as a
-// multi-reference). One list of calls (writes included: a customer
-// registration, an order's whole life cycle with the ERP's own steps between
-// the calls) runs through each client on a fresh demo ERP; each value the
-// client holds must be the value of the raw answer it received, and each
-// answer must carry its expected status.
+// document/literal description read by Node's soap, JAX-WS stubs and .NET's
+// web-service proxy (as Mono's wsdl generates it), the RPC/encoded one by
+// PHP's SoapClient, zeep, suds, SOAP::Lite and Axis 1 stubs (at Axis's
+// default settings, which send every scalar parameter as a multi-reference).
+// One list of calls (writes included: a customer registration, an order's
+// whole life cycle with the ERP's own steps between the calls) runs through
+// each client on a fresh demo ERP; each value the client holds must be the
+// value of the raw answer it received, and each answer must carry its
+// expected status.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -304,6 +305,22 @@ const char kAxisClasspath[] =
     "/usr/share/java/commons-logging.jar:/usr/share/java/javax.activation.jar:"
     "/usr/share/java/javax.mail.jar";
 
+// The .NET driver compiled once per run into the build folder; its program.
+std::string DotNetDriver() {
+  static std::map<std::string, std::string> compiled;
+  const std::string backend(testing::BackendName());
+  const auto it = compiled.find(backend);
+  if (it != compiled.end()) return it->second;
+  const std::filesystem::path out =
+      std::filesystem::current_path() / ("DotNetCalls_driver_" + backend);
+  std::filesystem::create_directories(out);
+  const std::string exe = (out / "DotNetCalls.exe").string();
+  const ProcessResult mcs = RunClient({"/usr/bin/mcs", "-nologo", "-r:System.Web.Services",
+                                       "-r:System.Xml", "-out:" + exe, Script("DotNetCalls.cs")});
+  if (mcs.exit_code != 0) throw std::runtime_error("mcs: " + mcs.out + mcs.err);
+  return compiled[backend] = exe;
+}
+
 // A folder of the build folder for generated stubs, emptied.
 std::string StubsFolder(const std::string& client) {
   const std::string stubs =
@@ -342,6 +359,12 @@ const Client kClients[] = {
            {"/usr/bin/java", "-cp",
             std::string(kAxisClasspath) + ":" + JavaDriverClasses("AxisCalls.java", kAxisClasspath),
             "AxisCalls", url, steps, StubsFolder("axis1")});
+     }},
+    {"dotnet",
+     [](const std::string& url, const std::string& steps, const std::string&) {
+       // Mono's wsdl and mcs make each port type's proxy inside the driver,
+       // from the document/literal description.
+       return RunClient({"/usr/bin/mono", DotNetDriver(), url, steps, StubsFolder("dotnet")});
      }},
     {"php_soapclient",
      [](const std::string& url, const std::string& steps, const std::string&) {
