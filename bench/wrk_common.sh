@@ -29,12 +29,37 @@ wait_port() {
   echo "nothing listens on $1" >&2; return 1
 }
 
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# The CPU ticks of process $1 and all its descendants (a web server's
+# workers and the programs they start), those that ended and were reaped
+# inside the tree included.
+cpu_ticks() {
+  python3 - "$1" <<'PY'
+import os, sys
+root = int(sys.argv[1])
+children, ticks = {}, {}
+for p in os.listdir("/proc"):
+    if not p.isdigit():
+        continue
+    try:
+        stat = open(f"/proc/{p}/stat").read()
+    except OSError:
+        continue
+    f = stat[stat.rfind(")") + 2:].split()
+    children.setdefault(int(f[1]), []).append(int(p))
+    ticks[int(p)] = sum(map(int, f[11:15]))  # utime stime cutime cstime
+total, todo = 0, [root]
+while todo:
+    p = todo.pop()
+    total += ticks.get(p, 0)
+    todo += children.get(p, [])
+print(total)
+PY
+}
 
 # wrk_run SCRIPT COMMAND…: starts `COMMAND… PORT`, warms it up (sessions,
 # caches) for a second, runs wrk against /soap/QK_Marca (over $scheme, http
 # unless set; $threads threads, $conns connections, $secs seconds) and stops
-# it. Sets rps, p50, p99, bad (answers the script found wrong), errors (wrk's
+# it ($url_prefix, when set, goes before /soap/QK_Marca). Sets rps, p50, p99, bad (answers the script found wrong), errors (wrk's
 # socket errors) and cpu_us (the server's CPU per call). Runs in this shell
 # (not in a command substitution) so that the servers it starts are ours to
 # stop.
@@ -48,7 +73,7 @@ wrk_run() {
   [ -n "${server_cpus:-}" ] && taskset -a -p -c "$server_cpus" "$pid" >/dev/null
   local pin=()
   [ -n "${client_cpus:-}" ] && pin=(taskset -c "$client_cpus")
-  local url="${scheme:-http}://127.0.0.1:$port/soap/QK_Marca"
+  local url="${scheme:-http}://127.0.0.1:$port${url_prefix:-}/soap/QK_Marca"
   "${pin[@]}" wrk -t"$threads" -c"$conns" -d1s ${script:+-s "$script"} "$url" >/dev/null
   local t0; t0=$(cpu_ticks "$pid")
   local out
