@@ -9,6 +9,7 @@
 
 #include "base/path_watch.h"
 #include "db/session_pool.h"
+#include "fastcgi/manager_handles.h"
 #include "fastcgi/manager_stop.h"
 #include "fastcgi/request_streams.h"
 #include "host/cgi.h"
@@ -65,6 +66,7 @@ int Serve(ManagerStop& stop) {
 
 std::optional<int> RunIfStartedByManager() {
   ManagerStop stop;
+  PrepareManagerHandles();
   // Standard input is a listening socket (or pipe) with no peer.
   if (FCGX_IsCGI()) return std::nullopt;
   return Serve(stop);

@@ -1,5 +1,6 @@
 // CGI mode: one request from the CGI environment and standard input, the
-// answer ("Status:", headers, blank line, body) on standard output.
+// answer ("Status:", headers, blank line, body) on standard output. FastCGI
+// mode answers each of its requests the same way, on the request's streams.
 #pragma once
 
 #include <chrono>
