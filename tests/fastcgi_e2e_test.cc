@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "catalog_fixture.h"
+#include "support/backend.h"
 #include "support/fastcgi_app.h"
 #include "support/process.h"
 #include "support/service.h"
@@ -183,6 +184,12 @@ TEST_F(FastCgi, EachFaultIsFollowedByAGoodCallOnTheSameProcess) {
   fs::copy_file(catalog_test::Fixture().path(), restored);
   testing::ExecSql(restored, "INSERT INTO QKMARCA (CODMARCA, MARCA, ATIVO) VALUES (5, 'Consul', 'S')");
   fs::rename(restored, erp());
+  // Through Oracle a restore is a server restart: the pooled session's call
+  // answers the lost connection, as serve's does, and the next logs in anew.
+  if (testing::OnOracle()) {
+    const CgiAnswer lost = app_->Call(Marca(5));
+    EXPECT_NE(lost.body.find("ORA-03113"), std::string::npos) << lost.body;
+  }
   ExpectGood(app_->Call(Marca(5)), "Consul");
   EXPECT_EQ(app_->Call(Marca(6)).body, testing::RunCgi(dir_.exe(), Marca(6)).body);
 
