@@ -1,6 +1,6 @@
 -- wrk: QK_Marca.Pesquisar for one brand, as PHP SoapClient sends it.
 wrk.method = "POST"
-wrk.path = "/soap/QK_Marca"
+wrk.path = (os.getenv("QK_PATH_PREFIX") or "") .. "/soap/QK_Marca"  -- below a web server's prefix
 wrk.headers["Content-Type"] = "text/xml; charset=utf-8"
 wrk.headers["SOAPAction"] = '"urn:uQKMarcaIntf-QK_Marca#Pesquisar"'
 wrk.headers["Authorization"] = os.getenv("QK_AUTHORIZATION")  -- a caller's, when set

@@ -178,8 +178,39 @@ build_cli11() {
   cp -r "$dir/include/CLI" "$DEPS/include/"
 }
 
+build_libfcgi() {
+  local dir
+  dir=$(source_dir libfcgi)
+  step "libfcgi ($(basename "$dir"), static)"
+  local work=$SRC/libfcgi-build f
+  rm -rf "$work" && mkdir -p "$work/include"
+  # Without configure, as the library's own Windows makefile builds it: its
+  # Windows configuration header as fcgi_config.h. os_win32.c takes the
+  # named pipe IIS hands over as standard input.
+  cp "$dir"/include/*.h "$work/include/"
+  cp "$dir/include/fcgi_config_x86.h" "$work/include/fcgi_config.h"
+  for f in fcgiapp os_win32; do
+    logged "$work/$f.log" $TRIPLET-gcc-posix -O2 -w -I"$work/include" \
+      -c "$dir/libfcgi/$f.c" -o "$work/$f.o"
+  done
+  rm -f "$DEPS/lib/libfcgi.a"
+  $TRIPLET-ar rcs "$DEPS/lib/libfcgi.a" "$work/fcgiapp.o" "$work/os_win32.o"
+  cp "$work/include/fcgiapp.h" "$DEPS/include/"
+  cat >"$DEPS/lib/pkgconfig/fcgi.pc" <<EOF
+prefix=$DEPS
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: fcgi
+Description: FastCGI application library (static, for Windows)
+Version: $(basename "$dir" | sed 's/^libfcgi-//')
+Libs: -L\${libdir} -lfcgi -lws2_32
+Cflags: -I\${includedir}
+EOF
+}
+
 mkdir -p "$SRC" "$DEPS/include" "$DEPS/lib/pkgconfig"
-for dep in sqlite pugixml libmicrohttpd googletest cli11; do
+for dep in sqlite pugixml libmicrohttpd googletest cli11 libfcgi; do
   if [[ ! -f $DEPS/.built-$dep ]]; then
     "build_$dep"
     touch "$DEPS/.built-$dep"

@@ -3,12 +3,12 @@
 set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  libpugixml-dev libmicrohttpd-dev libsqlite3-dev libcli11-dev libssl-dev
+  libpugixml-dev libmicrohttpd-dev libsqlite3-dev libcli11-dev libssl-dev libfcgi-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   sqlite3 curl openssl php-cli php-soap python3-zeep python3-suds wrk
   default-jdk-headless jaxws libaxis-java libsoap-lite-perl
   mono-devel
-  apache2 nginx systemd
+  apache2 nginx systemd libapache2-mod-fcgid spawn-fcgi
   prometheus
   clang-14 libclang-rt-14-dev
 )

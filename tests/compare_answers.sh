@@ -6,7 +6,9 @@
 #
 # When the Windows build ran the suites too (ANSWERS/windows-sqlite,
 # ANSWERS/windows-oracle, under Wine), each of its paths is compared the same
-# way with the Linux run of that path.
+# way with the Linux run of that path; so is a run of the suites through
+# FastCGI (ANSWERS/fastcgi-sqlite, ANSWERS/fastcgi-oracle) with the run
+# through serve and CGI.
 #
 # One value differs by nature between two runs: the clock time that the ERP's
 # own steps (invoicing, dispatch between calls) write. A date-time of today
@@ -22,8 +24,8 @@ count() {  # tests and suites recorded for one path
   suites=$(find "$dir" -name '*.txt' -printf '%f\n' | cut -d. -f1 | sort -u | wc -l)
   echo "$tests tests in $suites suites"
 }
-for path in sqlite oracle windows-sqlite windows-oracle; do
-  case $path in windows-*) [ -d "$answers/$path" ] || continue ;; esac
+for path in sqlite oracle windows-sqlite windows-oracle fastcgi-sqlite fastcgi-oracle; do
+  case $path in windows-* | fastcgi-*) [ -d "$answers/$path" ] || continue ;; esac
   echo "end-to-end answers on $path: $(count $path)"
 done
 today=$(date +%Y-%m-%d)
@@ -55,4 +57,6 @@ compare_paths() {
 compare_paths sqlite oracle
 [ -d "$answers/windows-sqlite" ] && compare_paths sqlite windows-sqlite "Linux and Windows on sqlite"
 [ -d "$answers/windows-oracle" ] && compare_paths oracle windows-oracle "Linux and Windows on oracle"
+[ -d "$answers/fastcgi-sqlite" ] && compare_paths sqlite fastcgi-sqlite "serve or CGI and FastCGI on sqlite"
+[ -d "$answers/fastcgi-oracle" ] && compare_paths oracle fastcgi-oracle "serve or CGI and FastCGI on oracle"
 [ "$failed" -eq 0 ]

@@ -5,9 +5,7 @@
 // with a certificate made here, for a caller added with `htpasswd -B`; PHP's
 // SoapClient reads the WSDL through Apache and calls through it with the
 // caller's credentials.
-#include <grp.h>
 #include <gtest/gtest.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -38,58 +36,20 @@ testing::RunOptions Inherited(const std::string& input = "") {
   return options;
 }
 
-// The site's TLS files and password file, made as its comment says: a
-// certificate for 127.0.0.1 and a caller whose password htpasswd reads from
-// standard input.
-struct Credentials {
+// The site's TLS files and password file, as its comment says.
+struct Credentials : testing::SiteCredentials {
   explicit Credentials(const testing::TempFolder& root)
-      : cert(root.path() + "/cert.pem"),
-        key(root.path() + "/key.pem"),
-        callers(root.path() + "/ecommerce_qk.htpasswd") {
-    const testing::ProcessResult req = testing::Run(
-        {"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
-         "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
-         "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert},
-        Inherited());
-    if (req.exit_code != 0) throw std::runtime_error("openssl req: " + req.err);
-    const testing::ProcessResult added = testing::Run(
-        {"/usr/bin/htpasswd", "-B", "-i", "-c", callers, kCaller}, Inherited(kCallerPassword));
-    if (added.exit_code != 0) throw std::runtime_error("htpasswd: " + added.err);
-  }
-  std::string cert, key, callers;
+      : SiteCredentials(root, kCaller, kCallerPassword) {}
 };
 
-// The service installed as the site's comment says: the executable, its
-// start-up file and its ERP in one folder owned by the user CGI programs run
-// as (www-data when the test runs as root, else the test's own user).
-struct Installed {
-  explicit Installed(const testing::TempFolder& root) : home(root.path() + "/ecommerce_qk") {
-    fs::create_directory(home);
-    fs::copy_file(testing::ExecutableUnderTest(), home + "/ecommerce_qk");
-    fs::copy_file(catalog_test::Fixture().path(), home + "/erp.db");
-    std::ofstream(home + "/Arquivo_Dados_Banco.ini")
-        << "[BANCO]\r\nSERVIDOR=sqlite:erp.db\r\nUSUARIO=" << catalog_test::kUsuario
-        << "\r\nSENHA=" << catalog_test::kSenha << "\r\n";
-    fs::permissions(home + "/Arquivo_Dados_Banco.ini",
-                    fs::perms::owner_read | fs::perms::owner_write);
-    testing::ExecSql(home + "/erp.db",
-                     "INSERT INTO QKMARCA (CODMARCA, MARCA, ATIVO) VALUES (5, 'Brastemp', 'S'), "
-                     "(6, 'Arno', NULL)");
-    if (geteuid() == 0) {
-      const passwd* pw = getpwnam("www-data");
-      if (!pw) throw std::runtime_error("no user www-data");
-      // Apache's children and its CGI programs run as www-data: they need to
-      // pass through the test's folder and own the service's.
-      fs::permissions(root.path(),
-                      fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
-      for (const auto& e : fs::recursive_directory_iterator(home))
-        if (chown(e.path().c_str(), pw->pw_uid, pw->pw_gid) != 0) throw std::runtime_error("chown");
-      if (chown(home.c_str(), pw->pw_uid, pw->pw_gid) != 0) throw std::runtime_error("chown");
-      user = "User www-data\nGroup www-data\n";
-    }
-  }
-  std::string home;
-  std::string user;  // User/Group lines for the server configuration
+// The service installed as the site's comment says, on the catalogue's
+// fixture ERP with two brands.
+struct Installed : testing::InstalledService {
+  explicit Installed(const testing::TempFolder& root)
+      : InstalledService(root, catalog_test::Fixture().path(), catalog_test::kUsuario,
+                         catalog_test::kSenha,
+                         "INSERT INTO QKMARCA (CODMARCA, MARCA, ATIVO) VALUES (5, 'Brastemp', "
+                         "'S'), (6, 'Arno', NULL)") {}
 };
 
 std::string ServerConfig(const testing::TempFolder& root, const Installed& installed,

@@ -5,7 +5,9 @@
 // schema); the handler runs the executable as CGI with its path info; the
 // limits and refusals match what the service accepts and keeps private; the
 // example start-up file reads as the service reads it; package.sh zips
-// exactly the four files an administrator needs.
+// exactly the five files an administrator needs. The FastCGI setting
+// (web.fastcgi.config and the pool of fastcgi.applicationHost.config) passes
+// the same checks and keeps web.config's protections.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -136,6 +138,28 @@ const std::vector<Element>& IisSchema() {
       {"system.webServer/security/requestFiltering/hiddenSegments/add",
        {{"segment", Kind::kNonEmpty, {}, true}},
        "segment"},
+      {"system.webServer/fastCgi", {}},
+      {"system.webServer/fastCgi/application",
+       {{"fullPath", Kind::kNonEmpty, {}, true},
+        {"arguments", Kind::kString},
+        {"maxInstances", Kind::kUint},
+        {"idleTimeout", Kind::kUint},
+        {"activityTimeout", Kind::kUint},
+        {"requestTimeout", Kind::kUint},
+        {"instanceMaxRequests", Kind::kUint},
+        {"protocol", Kind::kEnum, "NamedPipe|Tcp"},
+        {"queueLength", Kind::kUint},
+        {"flushNamedPipe", Kind::kBool},
+        {"rapidFailsPerMinute", Kind::kUint},
+        {"signalBeforeTerminateSeconds", Kind::kUint},
+        {"monitorChangesTo", Kind::kString},
+        {"stderrMode", Kind::kEnum,
+         "ReturnStdErrIn500|ReturnGeneric500|IgnoreAndReturn200|TerminateProcess"}},
+       "fullPath,arguments"},
+      {"system.webServer/fastCgi/application/environmentVariables", {}},
+      {"system.webServer/fastCgi/application/environmentVariables/environmentVariable",
+       {{"name", Kind::kNonEmpty, {}, true}, {"value", Kind::kString}},
+       "name"},
   };
   return schema;
 }
@@ -424,6 +448,71 @@ TEST_F(DeployIis, IisAuthenticatesShopsOverHttpsAndTheProcessRunsAsThePool) {
 
 // --- The example start-up file and the zip --------------------------------------
 
+// --- FastCGI: web.fastcgi.config and the server-level pool -----------------
+
+pugi::xml_document LoadConfig(const std::string& relative) {
+  pugi::xml_document doc;
+  const pugi::xml_parse_result parsed = doc.load_file(RepoPath(relative).c_str());
+  EXPECT_TRUE(parsed) << relative << " is not well-formed XML: " << parsed.description()
+                      << " at offset " << parsed.offset;
+  return doc;
+}
+
+std::string Printed(const pugi::xml_node& node) {
+  std::ostringstream out;
+  node.print(out, "", pugi::format_raw);
+  return out.str();
+}
+
+TEST(DeployIisFastCgi, FilesUseOnlyWhatIisSchemaDefines) {
+  for (const char* file : {"deploy/iis/web.fastcgi.config", "deploy/iis/fastcgi.applicationHost.config"}) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(Joined(SchemaErrors(LoadConfig(file))), "");
+  }
+}
+
+TEST(DeployIisFastCgi, HandlerRunsThePoolWhichKeepsTheCgiSettingsProtections) {
+  const pugi::xml_document web = LoadConfig("deploy/iis/web.fastcgi.config");
+  const pugi::xml_document pool = LoadConfig("deploy/iis/fastcgi.applicationHost.config");
+  const pugi::xml_document cgi_web = LoadConfig("deploy/iis/web.config");
+  const pugi::xml_node server = web.child("configuration").child("system.webServer");
+  const pugi::xml_node handlers = server.child("handlers");
+  EXPECT_STREQ(handlers.first_child().name(), "clear");
+  ASSERT_EQ(std::distance(handlers.children("add").begin(), handlers.children("add").end()), 1);
+  const pugi::xml_node handler = handlers.child("add");
+  EXPECT_STREQ(handler.attribute("path").value(), "ecommerce_qk.exe");
+  EXPECT_STREQ(handler.attribute("modules").value(), "FastCgiModule");
+  EXPECT_TRUE(handler.attribute("allowPathInfo").as_bool());
+  EXPECT_STREQ(handler.attribute("verb").value(), "GET,HEAD,POST");
+  // A handler needing Script runs only where the policy grants it.
+  const std::vector<std::string_view> policy = Split(handlers.attribute("accessPolicy").value(), ',');
+  EXPECT_NE(std::find(policy.begin(), policy.end(), handler.attribute("requireAccess").value()),
+            policy.end());
+
+  // IIS finds the pool by the handler's scriptProcessor: fullPath, exactly.
+  const pugi::xml_node app =
+      pool.child("configuration").child("system.webServer").child("fastCgi").child("application");
+  EXPECT_STREQ(app.attribute("fullPath").value(), handler.attribute("scriptProcessor").value());
+  EXPECT_FALSE(app.attribute("arguments"));
+  EXPECT_GT(app.attribute("maxInstances").as_uint(), 0u);
+  EXPECT_GT(app.attribute("instanceMaxRequests").as_uint(), 0u);
+  // Each call's log line goes to the error stream: IIS must pass the answer
+  // on; and the shutdown event comes before IIS ends a process.
+  EXPECT_STREQ(app.attribute("stderrMode").value(), "IgnoreAndReturn200");
+  EXPECT_GT(app.attribute("signalBeforeTerminateSeconds").as_uint(), 0u);
+  // Longer than a database call may take (TIMEOUT_SEGUNDOS, 60 s by default).
+  EXPECT_GT(app.attribute("activityTimeout").as_uint(), 60u);
+  EXPECT_GT(app.attribute("requestTimeout").as_uint(), 60u);
+
+  // Everything but the handler is the CGI setting's, protections included.
+  const pugi::xml_node cgi_server = cgi_web.child("configuration").child("system.webServer");
+  for (const char* section : {"security", "httpErrors"}) {
+    SCOPED_TRACE(section);
+    EXPECT_EQ(Printed(server.child(section)), Printed(cgi_server.child(section)));
+  }
+  EXPECT_FALSE(server.child("cgi"));
+}
+
 TEST(DeployIisStartUpFile, ExampleReadsAsTheServiceReadsIt) {
   const std::string text = ReadFile(RepoPath("deploy/iis/Arquivo_Dados_Banco.ini.example"));
   ASSERT_FALSE(text.empty());
@@ -462,7 +551,8 @@ TEST(DeployIisPackage, ZipHoldsExactlyTheFilesAnAdministratorNeeds) {
     GTEST_SKIP() << "zip and unzip are not installed (apt-get install zip unzip)";
   const std::set<std::string> expected = {
       "ecommerce_qk/",           "ecommerce_qk/ecommerce_qk.exe", "ecommerce_qk/web.config",
-      "ecommerce_qk/README.md", "ecommerce_qk/Arquivo_Dados_Banco.ini.example"};
+      "ecommerce_qk/web.fastcgi.config", "ecommerce_qk/README.md",
+      "ecommerce_qk/Arquivo_Dados_Banco.ini.example"};
   const std::string script = RepoPath("deploy/iis/package.sh");
 
   // A build folder as the Windows build leaves it, with files that must stay

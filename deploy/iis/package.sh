@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes BUILD_DIR/ecommerce_qk-windows-x64.zip, what an administrator copies
 # to the Windows server: one folder ecommerce_qk/ holding the executable,
-# web.config, the README for administrators and the example start-up file.
+# web.config, its FastCGI variant web.fastcgi.config, the README for
+# administrators and the example start-up file.
 # Nothing else goes in (no start-up file with a password, no test oci.dll).
 # Prints the zip's listing.
 #
@@ -21,8 +22,8 @@ command -v zip >/dev/null || { echo "$0: zip is missing (apt-get install zip)" >
 STAGE=$(mktemp -d)
 trap 'rm -rf "$STAGE" "$ZIP.part"' EXIT
 mkdir "$STAGE/ecommerce_qk"
-cp "$EXE" "$HERE/web.config" "$HERE/README.md" "$HERE/Arquivo_Dados_Banco.ini.example" \
-   "$STAGE/ecommerce_qk/"
+cp "$EXE" "$HERE/web.config" "$HERE/web.fastcgi.config" "$HERE/README.md" \
+   "$HERE/Arquivo_Dados_Banco.ini.example" "$STAGE/ecommerce_qk/"
 # Written beside the old zip and renamed over it: a failed run leaves the
 # previous zip whole. -X leaves out Unix owners and extra times.
 rm -f "$ZIP.part"

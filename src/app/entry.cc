@@ -18,6 +18,7 @@
 #include "embedded_erp/demo_data.h"
 #include "embedded_erp/erp_actions.h"
 #include "embedded_erp/install.h"
+#include "fastcgi/fastcgi.h"
 #include "host/cgi.h"
 #include "host/process_info.h"
 #include "host/service.h"
@@ -107,6 +108,12 @@ int Main(int argc, char** argv) {
   // The embedded ERP's server side (logins, functions, procedures) is there
   // for every face that may open an sqlite: database.
   embedded_erp::Install();
+  // A FastCGI process manager starts the program without arguments, its
+  // listening socket or pipe as standard input. Its environment may hold CGI
+  // variables (mod_fcgid passes those of the request that made it start the
+  // process), so standard input decides first.
+  if (argc <= 1)
+    if (const std::optional<int> code = fastcgi::RunIfStartedByManager()) return *code;
   // A web server starting us as a CGI program may pass words of the query
   // string as arguments: the CGI environment decides, not the command line.
   if (platform::EnvironmentVariable("GATEWAY_INTERFACE") ||

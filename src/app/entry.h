@@ -1,4 +1,5 @@
-// Process entry: CGI when the CGI environment is present, otherwise the
+// Process entry: CGI when the CGI environment is present, FastCGI when a
+// FastCGI process manager started it, otherwise the
 // command line (serve, demo-erp, erp …).
 #pragma once
 

@@ -17,17 +17,34 @@ std::string Get(const EnvLookup& env, const char* name) {
 
 // Reads up to `length` bytes; a shorter body (the client went away) is what
 // arrived.
-std::string ReadBody(int fd, size_t length) {
+std::string ReadBody(CgiStreams& in, size_t length) {
   std::string body(length, '\0');
   size_t got = 0;
   while (got < length) {
-    const long n = platform::ReadSome(fd, body.data() + got, length - got);
+    const long n = in.Read(body.data() + got, length - got);
     if (n <= 0) break;
     got += static_cast<size_t>(n);
   }
   body.resize(got);
   return body;
 }
+
+// CGI mode's streams: the process's own.
+class FdStreams : public CgiStreams {
+ public:
+  FdStreams(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_fd) {}
+  long Read(char* data, size_t size) override { return platform::ReadSome(in_fd_, data, size); }
+  bool Write(std::string_view data) override { return platform::WriteAll(out_fd_, data); }
+  bool Write(const ChunkedText& text) override { return text.WriteTo(out_fd_); }
+  void Log(const RouteInfo& info, int status,
+           std::chrono::steady_clock::duration elapsed) override {
+    WriteLogLine(info, status, elapsed);
+  }
+
+ private:
+  const int in_fd_;
+  const int out_fd_;
+};
 
 }  // namespace
 
@@ -66,6 +83,11 @@ HttpRequest CgiRequest(const EnvLookup& env) {
 }
 
 int RunCgi(const Router& router, const EnvLookup& env, int in_fd, int out_fd) {
+  FdStreams streams(in_fd, out_fd);
+  return RunCgi(router, env, streams);
+}
+
+int RunCgi(const Router& router, const EnvLookup& env, CgiStreams& streams) {
   const auto start = std::chrono::steady_clock::now();
   HttpRequest request = CgiRequest(env);
   RouteInfo info;
@@ -83,7 +105,7 @@ int RunCgi(const Router& router, const EnvLookup& env, int in_fd, int out_fd) {
   } else if (length > kMaxRequestBody) {
     response = {413, "text/plain; charset=\"utf-8\"", "Request body too large\n"};
   } else {
-    request.body = ReadBody(in_fd, length);
+    request.body = ReadBody(streams, length);
     response = router.Respond(request, &info);
   }
 
@@ -94,9 +116,9 @@ int RunCgi(const Router& router, const EnvLookup& env, int in_fd, int out_fd) {
   head += "\r\n";
   for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
   head += "Content-Length: " + std::to_string(response.BodySize()) + "\r\n\r\n";
-  bool ok = platform::WriteAll(out_fd, head) && platform::WriteAll(out_fd, response.body);
-  ok = ok && response.pieces.WriteTo(out_fd);
-  WriteLogLine(info, response.status, std::chrono::steady_clock::now() - start);
+  bool ok = streams.Write(head) && streams.Write(response.body);
+  ok = ok && streams.Write(response.pieces);
+  streams.Log(info, response.status, std::chrono::steady_clock::now() - start);
   return ok ? 0 : 1;
 }
 

@@ -162,6 +162,15 @@ std::string FormatLogLine(std::chrono::system_clock::time_point when, const Rout
   return Format(when, info, status, elapsed);
 }
 
+std::string LogLine(const RouteInfo& info, int status, std::chrono::steady_clock::duration elapsed) {
+  std::string line;
+  AppendLogLine(line, std::chrono::system_clock::now(), info, status,
+                std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed));
+  const std::string notes = TakeLogNotes();
+  if (!notes.empty()) line.insert(line.size() - 1, " (" + notes + ")");
+  return line;
+}
+
 void WriteLogLine(const RouteInfo& info, int status, std::chrono::steady_clock::duration elapsed) {
   const auto now = std::chrono::system_clock::now();
   const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed);

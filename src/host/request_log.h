@@ -20,6 +20,10 @@ std::string FormatLogLine(std::chrono::system_clock::time_point when, const Rout
 std::string FormatLogLine(std::chrono::system_clock::time_point when, const RouteInfo& info,
                           int status, std::chrono::nanoseconds elapsed);
 
+// The line WriteLogLine writes for the call that ends now, with the notes the
+// call met (taken), ending in a newline.
+std::string LogLine(const RouteInfo& info, int status, std::chrono::steady_clock::duration elapsed);
+
 // Writes the line with one write, so concurrent lines never interleave.
 void WriteLogLine(const RouteInfo& info, int status, std::chrono::steady_clock::duration elapsed);
 

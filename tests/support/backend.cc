@@ -7,6 +7,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "support/fastcgi_app.h"
 #include "support/service.h"
 #include "support/wine.h"
 
@@ -32,6 +33,7 @@ bool OnOracle() {
 const char* BackendName() {
   if (IsWindowsExecutable(ExecutableUnderTest()))
     return OnOracle() ? "windows-oracle" : "windows-sqlite";
+  if (OnFastCgi()) return OnOracle() ? "fastcgi-oracle" : "fastcgi-sqlite";
   return OnOracle() ? "oracle" : "sqlite";
 }
 

@@ -20,7 +20,8 @@ namespace qk::testing {
 bool OnOracle();
 
 // "sqlite" or "oracle"; "windows-sqlite" or "windows-oracle" when the
-// executable under test is the Windows build.
+// executable under test is the Windows build; "fastcgi-sqlite" or
+// "fastcgi-oracle" when the suites call it through FastCGI.
 const char* BackendName();
 
 // SERVIDOR for the start-up file: `servidor` as given on the embedded path;

@@ -42,7 +42,10 @@ std::string HeaderName(const std::string& lower) {
 
 }  // namespace
 
-CgiGateway::CgiGateway(std::string exe) : exe_(std::move(exe)) {
+CgiGateway::CgiGateway(std::string exe)
+    : CgiGateway([exe = std::move(exe)](const CgiCall& call) { return RunCgi(exe, call); }) {}
+
+CgiGateway::CgiGateway(Runner run) : run_(std::move(run)) {
   listen_fd_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -122,7 +125,7 @@ void CgiGateway::Answer(int fd) const {
   call.extra["SERVER_NAME"] = "127.0.0.1";
   call.extra["SERVER_PORT"] = std::to_string(port_);
 
-  const CgiAnswer answer = RunCgi(exe_, call);
+  const CgiAnswer answer = run_(call);
   if (answer.status == 0) {
     SendAll(fd, "HTTP/1.1 502 Bad Gateway\r\nContent-Length: " +
                     std::to_string(answer.log.size()) + "\r\nConnection: close\r\n\r\n" +

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -16,7 +17,11 @@ namespace qk::testing {
 
 class CgiGateway : public HttpService {
  public:
+  // How one request is answered: `exe` run as a CGI program (RunCgi), or
+  // any other way that answers as a CGI program does.
+  using Runner = std::function<CgiAnswer(const CgiCall&)>;
   explicit CgiGateway(std::string exe);
+  explicit CgiGateway(Runner run);
   ~CgiGateway() override;
   CgiGateway(const CgiGateway&) = delete;
   CgiGateway& operator=(const CgiGateway&) = delete;
@@ -27,7 +32,7 @@ class CgiGateway : public HttpService {
   // One request of a connection, answered; the connection is then closed.
   void Answer(int fd) const;
 
-  const std::string exe_;
+  const Runner run_;
   int listen_fd_ = -1;
   uint16_t port_ = 0;
   std::atomic<bool> stopping_{false};

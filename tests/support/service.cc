@@ -13,6 +13,7 @@
 
 #include "support/backend.h"
 #include "support/cgi_gateway.h"
+#include "support/fastcgi_app.h"
 #include "support/wine.h"
 
 namespace qk::testing {
@@ -94,6 +95,7 @@ std::string ServeUnavailable(const std::string& exe) {
 }
 
 std::unique_ptr<HttpService> StartHttpService(const std::string& exe) {
+  if (OnFastCgi()) return StartFastCgiService(exe);
   if (ServeUnavailable(exe).empty()) return std::make_unique<ServeProcess>(exe);
   return std::make_unique<CgiGateway>(exe);
 }
@@ -127,42 +129,43 @@ int ServeProcess::Stop(int signal) {
   return process_->Stop(signal, std::chrono::seconds(10));
 }
 
-CgiAnswer RunCgi(const std::string& exe, const CgiCall& call) {
-  RunOptions options;
-  options.env = {{"GATEWAY_INTERFACE", "CGI/1.1"},
-                 {"REQUEST_METHOD", call.method},
-                 {"PATH_INFO", call.path_info},
-                 {"SCRIPT_NAME", "/cgi-bin/ecommerce_qk"},
-                 {"SERVER_NAME", "erp.test"},
-                 {"SERVER_PORT", "80"},
-                 {"SERVER_PROTOCOL", "HTTP/1.1"},
-                 {"CONTENT_LENGTH", std::to_string(call.body.size())},
-                 {"CONTENT_TYPE", "text/xml; charset=utf-8"}};
-  if (const char* tz = getenv("TZ")) options.env["TZ"] = tz;
+Environment CgiEnvironment(const CgiCall& call) {
+  Environment env = {{"GATEWAY_INTERFACE", "CGI/1.1"},
+                     {"REQUEST_METHOD", call.method},
+                     {"PATH_INFO", call.path_info},
+                     {"SCRIPT_NAME", "/cgi-bin/ecommerce_qk"},
+                     {"SERVER_NAME", "erp.test"},
+                     {"SERVER_PORT", "80"},
+                     {"SERVER_PROTOCOL", "HTTP/1.1"},
+                     {"CONTENT_LENGTH", std::to_string(call.body.size())},
+                     {"CONTENT_TYPE", "text/xml; charset=utf-8"}};
+  if (const char* tz = getenv("TZ")) env["TZ"] = tz;
   // The Oracle client's settings reach a CGI program as a web server passes
   // them; the sanitizers' settings too, so that a sanitizer build reports.
   for (const auto& [name, value] : InheritedEnvironment()) {
     if (name == "QK_ORACLE_LIB_DIR" || name.rfind("QK_OCI_", 0) == 0 ||
         name.rfind("ASAN_", 0) == 0 || name.rfind("UBSAN_", 0) == 0 || name.rfind("LSAN_", 0) == 0)
-      options.env[name] = value;
+      env[name] = value;
   }
-  if (call.soap_action) options.env["HTTP_SOAPACTION"] = *call.soap_action;
-  for (const auto& [k, v] : call.extra) options.env[k] = v;
-  options.input = call.body;
-  const ProcessResult r = Run({exe}, options);
+  if (call.soap_action) env["HTTP_SOAPACTION"] = *call.soap_action;
+  for (const auto& [k, v] : call.extra) env[k] = v;
+  return env;
+}
 
+CgiAnswer ParseCgiOutput(const CgiCall& call, int exit_code, const std::string& out,
+                         const std::string& err) {
   CgiAnswer answer;
-  answer.exit_code = r.exit_code;
-  answer.log = r.err;
-  const size_t blank = r.out.find("\r\n\r\n");
+  answer.exit_code = exit_code;
+  answer.log = err;
+  const size_t blank = out.find("\r\n\r\n");
   if (blank == std::string::npos) {
-    answer.body = r.out;
+    answer.body = out;
     return answer;
   }
-  answer.body = r.out.substr(blank + 4);
+  answer.body = out.substr(blank + 4);
   if (call.method == "POST" && call.record) RecordAnswer(answer.body);
   size_t start = 0;
-  const std::string head = r.out.substr(0, blank + 2);
+  const std::string head = out.substr(0, blank + 2);
   for (size_t end; (end = head.find("\r\n", start)) != std::string::npos; start = end + 2) {
     const std::string line = head.substr(start, end - start);
     const size_t colon = line.find(':');
@@ -173,6 +176,14 @@ CgiAnswer RunCgi(const std::string& exe, const CgiCall& call) {
   }
   if (answer.headers.count("status")) answer.status = std::stoi(answer.headers["status"]);
   return answer;
+}
+
+CgiAnswer RunCgi(const std::string& exe, const CgiCall& call) {
+  RunOptions options;
+  options.env = CgiEnvironment(call);
+  options.input = call.body;
+  const ProcessResult r = Run({exe}, options);
+  return ParseCgiOutput(call, r.exit_code, r.out, r.err);
 }
 
 std::string SoapEnvelope(const std::string& operation, const std::string& ns,

@@ -72,7 +72,8 @@ std::string ServeUnavailable(const std::string& exe = ExecutableUnderTest());
   GTEST_SKIP() << "Windows build: " << why
 
 // `exe` over HTTP: `serve` when it has it, else a CgiGateway that runs it as
-// a CGI program for each request.
+// a CGI program for each request; with QK_TEST_FACE=fastcgi, one FastCGI
+// process of it (support/fastcgi_app.h).
 std::unique_ptr<HttpService> StartHttpService(const std::string& exe = ExecutableUnderTest());
 
 // `exe serve --host 127.0.0.1 --port 0 …`, started and listening (over
@@ -127,6 +128,13 @@ struct CgiAnswer {
 
 // Runs `exe` once as a CGI program for `call`.
 CgiAnswer RunCgi(const std::string& exe, const CgiCall& call);
+
+// The CGI variables of `call`, as RunCgi sets them.
+Environment CgiEnvironment(const CgiCall& call);
+// What a CGI program wrote for `call` (`out`, `err`), read as its answer;
+// a POST's body goes to the answer record unless the call says not.
+CgiAnswer ParseCgiOutput(const CgiCall& call, int exit_code, const std::string& out,
+                         const std::string& err);
 
 // A SOAP 1.1 envelope around one call element in namespace `ns`.
 std::string SoapEnvelope(const std::string& operation, const std::string& ns,

@@ -1,6 +1,8 @@
 #include "support/web_server.h"
 
+#include <grp.h>
 #include <netinet/in.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
@@ -11,6 +13,9 @@
 #include <sstream>
 #include <stdexcept>
 #include <thread>
+
+#include "support/erp_fixture.h"
+#include "support/service.h"
 
 namespace qk::testing {
 namespace fs = std::filesystem;
@@ -98,5 +103,57 @@ WebServer::WebServer(const std::vector<std::string>& argv, uint16_t port, std::s
 }
 
 WebServer::~WebServer() { process_->Stop(SIGTERM, std::chrono::seconds(10)); }
+
+namespace {
+RunOptions Inherited(const std::string& input = "") {
+  RunOptions options;
+  options.env = InheritedEnvironment();
+  options.input = input;
+  return options;
+}
+}  // namespace
+
+SiteCredentials::SiteCredentials(const TempFolder& root, const std::string& caller,
+                                 const std::string& password)
+    : cert(root.path() + "/cert.pem"),
+      key(root.path() + "/key.pem"),
+      callers(root.path() + "/ecommerce_qk.htpasswd") {
+  const ProcessResult req = Run(
+      {"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+       "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+       "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", cert},
+      Inherited());
+  if (req.exit_code != 0) throw std::runtime_error("openssl req: " + req.err);
+  const ProcessResult added =
+      Run({"/usr/bin/htpasswd", "-B", "-i", "-c", callers, caller}, Inherited(password));
+  if (added.exit_code != 0) throw std::runtime_error("htpasswd: " + added.err);
+}
+
+InstalledService::InstalledService(const TempFolder& root, const std::string& erp,
+                                   const std::string& usuario, const std::string& senha,
+                                   const std::string& sql)
+    : home(root.path() + "/ecommerce_qk") {
+  fs::create_directory(home);
+  fs::copy_file(ExecutableUnderTest(), home + "/ecommerce_qk");
+  fs::copy_file(erp, home + "/erp.db");
+  if (!sql.empty()) ExecSql(home + "/erp.db", sql);
+  std::ofstream(home + "/Arquivo_Dados_Banco.ini")
+      << "[BANCO]\r\nSERVIDOR=sqlite:erp.db\r\nUSUARIO=" << usuario << "\r\nSENHA=" << senha
+      << "\r\n";
+  fs::permissions(home + "/Arquivo_Dados_Banco.ini",
+                  fs::perms::owner_read | fs::perms::owner_write);
+  if (geteuid() == 0) {
+    const passwd* pw = getpwnam("www-data");
+    if (!pw) throw std::runtime_error("no user www-data");
+    // The web server's children and the programs they run are www-data:
+    // they need to pass through the test's folder and own the service's.
+    fs::permissions(root.path(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    for (const auto& e : fs::recursive_directory_iterator(home))
+      if (chown(e.path().c_str(), pw->pw_uid, pw->pw_gid) != 0) throw std::runtime_error("chown");
+    if (chown(home.c_str(), pw->pw_uid, pw->pw_gid) != 0) throw std::runtime_error("chown");
+    user = "User www-data\nGroup www-data\n";
+  }
+}
 
 }  // namespace qk::testing

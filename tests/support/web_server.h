@@ -56,4 +56,24 @@ class WebServer {
   uint16_t port_;
 };
 
+// A web server site's TLS files and password file, made as the sites in
+// deploy/ say: a certificate for 127.0.0.1 and one caller whose password
+// htpasswd -B reads from standard input.
+struct SiteCredentials {
+  SiteCredentials(const TempFolder& root, const std::string& caller, const std::string& password);
+  std::string cert, key, callers;
+};
+
+// The service installed as the sites' comments say: the executable, its
+// start-up file naming `erp` (copied in as erp.db, then changed by `sql`,
+// SQLite's SQL) with the login `usuario`/`senha`, in one folder owned by the
+// user the web server runs it as (www-data when the test runs as root, else
+// the test's own user).
+struct InstalledService {
+  InstalledService(const TempFolder& root, const std::string& erp, const std::string& usuario,
+                   const std::string& senha, const std::string& sql = "");
+  std::string home;
+  std::string user;  // User/Group lines for an Apache configuration
+};
+
 }  // namespace qk::testing

@@ -1,0 +1,7 @@
+#include "fastcgi/manager_handles.h"
+
+namespace qk::fastcgi {
+
+void PrepareManagerHandles() {}
+
+}  // namespace qk::fastcgi
