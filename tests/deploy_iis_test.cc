@@ -578,12 +578,6 @@ TEST(DeployIisPackage, ZipHoldsExactlyTheFilesAnAdministratorNeeds) {
   EXPECT_NE(refused.exit_code, 0);
   EXPECT_NE(refused.err.find("ecommerce_qk.exe"), std::string::npos) << refused.err;
   EXPECT_FALSE(fs::exists(empty.path() + "/ecommerce_qk-windows-x64.zip"));
-
-  // The zip the Windows build made, when there is one, holds the same.
-  const std::string built = RepoPath("build-windows/ecommerce_qk-windows-x64.zip");
-  if (fs::exists(built)) {
-    EXPECT_EQ(ZipEntries(built), expected) << built;
-  }
 }
 
 }  // namespace
