@@ -29,7 +29,8 @@ std::vector<std::string> SecretFileWarnings(const std::string& exe_dir,
     const std::string mode = platform::ReadableByOthers(path);
     if (!mode.empty())
       warnings.push_back("warning: " + path + " holds " + holds + " and other users may read it (" +
-                         mode + "); make it readable by the service's user only (chmod 600)");
+                         mode + "); make it readable by the service's user only (" +
+                         platform::MakePrivateAdvice() + ")");
   }
   return warnings;
 }

@@ -16,6 +16,7 @@
 #include "embedded_erp/demo_data.h"
 #include "embedded_erp/install.h"
 #include "embedded_erp/sqlite_util.h"
+#include "platform/private_file.h"
 
 namespace qk::host {
 namespace {
@@ -49,12 +50,9 @@ class CheckTest : public ::testing::Test {
   // Readable by its owner only, as it is kept in production (check warns
   // about one others may read).
   void WriteIni(const std::string& senha) const {
-    folder_.Write(
-        "Arquivo_Dados_Banco.ini",
+    platform::ReplacePrivateFile(
+        folder_ / "Arquivo_Dados_Banco.ini",
         "[BANCO]\r\nSERVIDOR=sqlite:erp.db\r\nUSUARIO=ECOMMERCE\r\nSENHA=" + senha + "\r\n");
-    std::filesystem::permissions(folder_ / "Arquivo_Dados_Banco.ini",
-                                 std::filesystem::perms::owner_read |
-                                     std::filesystem::perms::owner_write);
   }
   void Sql(const std::string& sql) const {
     sqlite3* db = nullptr;

@@ -23,4 +23,8 @@ void ReplacePrivateFile(const std::string& path, const std::string& text);
 // may, or when the file cannot be looked at (it is then told elsewhere).
 std::string ReadableByOthers(const std::string& path);
 
+// What an administrator does to make a file private, for that warning:
+// "chmod 600" on POSIX; on Windows the icacls steps.
+const char* MakePrivateAdvice();
+
 }  // namespace qk::platform

@@ -51,6 +51,8 @@ void ReplacePrivateFile(const std::string& path, const std::string& text) {
   }
 }
 
+const char* MakePrivateAdvice() { return "chmod 600"; }
+
 std::string ReadableByOthers(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0 || (st.st_mode & (S_IRGRP | S_IROTH)) == 0) return "";

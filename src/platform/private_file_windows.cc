@@ -84,6 +84,10 @@ void ReplacePrivateFile(const std::string& path, const std::string& text) {
   }
 }
 
+const char* MakePrivateAdvice() {
+  return "icacls FILE /inheritance:r /grant:r ACCOUNT:F, ACCOUNT being the service's";
+}
+
 std::string ReadableByOthers(const std::string& path) {
   PACL dacl = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
