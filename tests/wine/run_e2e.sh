@@ -51,6 +51,10 @@ done
 
 [ "$linux" -eq 1 ] && rm -rf "$ANSWERS"
 mkdir -p "$ANSWERS"
+# The clients' drivers and stubs are made in the working folder: the build's.
+E2E=$(realpath "$E2E") EXE=$(realpath "$EXE") DLL=$(realpath "$DLL")
+ANSWERS=$(realpath "$ANSWERS") LINUX_BUILD=$(realpath "$LINUX_BUILD")
+cd "$WINDOWS_BUILD"
 # The prefix and its kept server, ready before the first timed process.
 bash "$ROOT/scripts/wine.sh" --start
 
