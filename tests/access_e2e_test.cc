@@ -521,13 +521,18 @@ TEST_F(ServeExposureTest, RefusesWithoutTlsAndCallersAndSaysHowToMendIt) {
                          Options())
                 .exit_code,
             0);
-  const struct {
+  // The Windows build has no TLS of its own: it says so, and where TLS goes.
+  const bool windows = testing::IsWindowsExecutable(dir_.exe());
+  const std::string tls_advice =
+      windows ? "this build has no TLS of its own" : "--tls-cert FILE --tls-key FILE";
+  struct Case {
     std::vector<std::string> args;
     std::vector<std::string> said;
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {{},
-       {"refusing to listen on 0.0.0.0 without TLS and without callers",
-        "--tls-cert FILE --tls-key FILE", "USUARIOS=", "caller add NAME", "--insecure"}},
+       {"refusing to listen on 0.0.0.0 without TLS and without callers", tls_advice, "USUARIOS=",
+        "caller add NAME", "--insecure"}},
       {{"--tls-cert", dir_.path() + "/cert.pem", "--tls-key", tls_key},
        {"refusing to listen on 0.0.0.0 without callers", dir_.path() + "/Arquivo_Dados_Banco.ini"}},
       {{"--tls-cert", tls_key, "--tls-key", tls_key}, {tls_key + " is not a PEM certificate"}},
@@ -536,6 +541,7 @@ TEST_F(ServeExposureTest, RefusesWithoutTlsAndCallersAndSaysHowToMendIt) {
        {other_key + " is not the private key of the certificate in " + cert}},
       {{"--tls-cert", cert}, {"--tls-cert and --tls-key go together"}},
   };
+  if (windows) cases = {cases[0], {{"--tls-cert", cert, "--tls-key", tls_key}, {tls_advice}}};
   for (const auto& c : cases) {
     const ProcessResult r = Serve(c.args);
     SCOPED_TRACE(r.err);
@@ -586,7 +592,11 @@ TEST_F(ServeExposureTest, InsecureStartsAndWarns) {
                              "callers; anyone who reaches it can call every operation"),
             std::string::npos)
       << serve.err();
-  EXPECT_EQ(serve.Stop(SIGTERM, std::chrono::seconds(10)), 0);
+  // (Under Wine a signal ends the Windows process as a kill would.)
+  const int stopped = serve.Stop(SIGTERM, std::chrono::seconds(10));
+  if (!testing::IsWindowsExecutable(dir_.exe())) {
+    EXPECT_EQ(stopped, 0);
+  }
 }
 
 }  // namespace

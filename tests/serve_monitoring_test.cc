@@ -260,7 +260,10 @@ TEST(ServeMetrics, AMixedRunCountsRefusalsByReasonAndPassesPromtool) {
   EXPECT_EQ(after.at("qk_healthy"), 1);
   EXPECT_EQ(after.at("qk_build_info{version=\"" QK_VERSION "\"}"), 1);
   EXPECT_GT(after.at("process_resident_memory_bytes"), 1 << 20);
-  EXPECT_GT(after.at("process_open_fds"), 3);
+  // (Wine answers no handle count for a Windows process.)
+  if (!testing::IsWindowsExecutable(testing::ExecutableUnderTest())) {
+    EXPECT_GT(after.at("process_open_fds"), 3);
+  }
   EXPECT_GT(after.at("process_cpu_seconds_total"), 0);
   const double now =
       std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
