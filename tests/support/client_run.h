@@ -2,7 +2,8 @@
 // holds compared with the raw answer it received.
 //
 // The client drivers in tests/clients (node_calls.js, JaxWsCalls.java,
-// php_calls.php, zeep_calls.py, suds_calls.py, soaplite_calls.pl) read a
+// AxisCalls.java, DotNetCalls.cs, php_calls.php, zeep_calls.py,
+// suds_calls.py, soaplite_calls.pl) read a
 // steps file and print, for each call, the raw answer and every value the
 // client's answer object holds, by path ("Dados.item[0].codigo_marca");
 // node_calls.js documents the format.
