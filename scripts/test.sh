@@ -19,7 +19,7 @@ windows_build=""
 windows_log="$PWD/build-windows.log"
 if [[ "${QK_SKIP_WINDOWS:-0}" != 1 ]]; then
   # A process group of its own (setsid), so that it can be stopped whole.
-  setsid nice -n 10 bash scripts/build-windows.sh >"$windows_log" 2>&1 &
+  setsid -w nice -n 10 bash scripts/build-windows.sh >"$windows_log" 2>&1 &
   windows_build=$!
   # Whatever way this script ends, the build and the Wine server end with it.
   trap '[[ -n $windows_build ]] && kill -- "-$windows_build" 2>/dev/null; bash scripts/wine.sh --stop' EXIT
