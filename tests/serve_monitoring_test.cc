@@ -9,6 +9,7 @@
 #include <map>
 #include <sstream>
 
+#include "access/testing/basic_header.h"
 #include "catalog_fixture.h"
 #include "support/http_client.h"
 #include "support/process.h"
@@ -166,22 +167,6 @@ TEST(ServeMetrics, CountersMoveByExactlyTheCallsMade) {
             after.at(R"(qk_request_duration_seconds_bucket{route="soap",le="10"})"));
 }
 
-// A caller's HTTP Basic header.
-std::string BasicOf(const std::string& credential) {
-  static constexpr char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out = "Basic ";
-  for (size_t i = 0; i < credential.size(); i += 3) {
-    unsigned bits = 0;
-    for (size_t k = 0; k < 3; ++k)
-      bits = bits << 8 |
-             (i + k < credential.size() ? static_cast<unsigned char>(credential[i + k]) : 0u);
-    const size_t digits = std::min<size_t>(credential.size() - i, 3) + 1;
-    for (size_t k = 0; k < 4; ++k) out += k < digits ? kDigits[(bits >> (18 - 6 * k)) & 63] : '=';
-  }
-  return out;
-}
-
 // A mixed run with callers configured: good calls, calls answering an error
 // and a fault, and refusals for each reason a loopback serve can meet. Each
 // refusal is counted under its status as before and under its reason; the
@@ -199,8 +184,10 @@ TEST(ServeMetrics, AMixedRunCountsRefusalsByReasonAndPassesPromtool) {
   add.env = testing::InheritedEnvironment();
   add.input = "segredo\n";
   ASSERT_EQ(testing::Run({s.dir.exe(), "caller", "add", "loja1"}, add).exit_code, 0);
-  const std::map<std::string, std::string> good = {{"Authorization", BasicOf("loja1:segredo")}};
-  const std::map<std::string, std::string> wrong = {{"Authorization", BasicOf("loja1:errado")}};
+  const std::map<std::string, std::string> good = {
+      {"Authorization", host::testing::BasicHeader("loja1:segredo")}};
+  const std::map<std::string, std::string> wrong = {
+      {"Authorization", host::testing::BasicHeader("loja1:errado")}};
   HttpClient http(s.server->port());
   const std::map<std::string, double> before = Samples(http.Send("GET", "/metrics", good).body);
 

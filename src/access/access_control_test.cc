@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "access/testing/basic_header.h"
 #include "config/test_folder.h"
 #include "platform/net.h"
 #include "platform/private_file.h"
@@ -11,20 +12,7 @@
 namespace qk::host {
 namespace {
 
-std::string Basic(const std::string& credential) {
-  static constexpr char kDigits[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out = "Basic ";
-  for (size_t i = 0; i < credential.size(); i += 3) {
-    unsigned bits = 0;
-    for (size_t k = 0; k < 3; ++k)
-      bits = bits << 8 |
-             (i + k < credential.size() ? static_cast<unsigned char>(credential[i + k]) : 0u);
-    const size_t digits = std::min<size_t>(credential.size() - i, 3) + 1;
-    for (size_t k = 0; k < 4; ++k) out += k < digits ? kDigits[(bits >> (18 - 6 * k)) & 63] : '=';
-  }
-  return out;
-}
+using testing::BasicHeader;
 
 // A service folder: the start-up file with a [SERVICO] section and a
 // callers file with loja1/segredo.
@@ -75,8 +63,8 @@ std::string LongAddressList() {
 }
 
 TEST_F(AccessControlTest, RoutesNeedACallerAsTheSettingsSay) {
-  const std::string good = Basic("loja1:segredo");
-  const std::string wrong = Basic("loja1:errado");
+  const std::string good = BasicHeader("loja1:segredo");
+  const std::string wrong = BasicHeader("loja1:errado");
   const struct {
     std::string servico;
     const char* method;
@@ -88,7 +76,7 @@ TEST_F(AccessControlTest, RoutesNeedACallerAsTheSettingsSay) {
       {"", "POST", "/soap/QK_Marca", "", 200},
       {"USUARIOS=callers.txt\r\n", "POST", "/soap/QK_Marca", "", 401},
       {"USUARIOS=callers.txt\r\n", "POST", "/soap/QK_Marca", wrong, 401},
-      {"USUARIOS=callers.txt\r\n", "POST", "/soap/QK_Marca", Basic("loja2:segredo"), 401},
+      {"USUARIOS=callers.txt\r\n", "POST", "/soap/QK_Marca", BasicHeader("loja2:segredo"), 401},
       {"USUARIOS=callers.txt\r\n", "POST", "/soap/QK_Marca", "Bearer abc", 401},
       {"USUARIOS=callers.txt\r\n", "POST", "/soap/QK_Marca", good, 200},
       {"USUARIOS=callers.txt\r\n", "GET", "/wsdl/QK_Marca", "", 401},
@@ -130,29 +118,29 @@ TEST_F(AccessControlTest, WithoutCallersBeyondLoopbackEverythingIsRefused) {
   AccessControl control = Control(/*callers_required=*/true);
   EXPECT_EQ(Status(Ask(control, "GET", "/")), 503);
   Servico("USUARIOS=callers.txt\r\n");
-  EXPECT_EQ(Status(Ask(control, "POST", "/soap/QK_Marca", Basic("loja1:segredo"))), 200);
+  EXPECT_EQ(Status(Ask(control, "POST", "/soap/QK_Marca", BasicHeader("loja1:segredo"))), 200);
 }
 
 TEST_F(AccessControlTest, ChangesToEitherFileTakeEffectOnTheNextCall) {
   Servico("USUARIOS=callers.txt\r\n");
   AccessControl control = Control();
-  const std::string good = Basic("loja1:segredo");
+  const std::string good = BasicHeader("loja1:segredo");
   EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", good)), 200);
   // A changed password, written as `caller add` writes it.
   CallersFile changed;
   changed.Set("loja1", HashPassword("novo", 10));
   platform::ReplacePrivateFile(dir_ / "callers.txt", changed.Format());
   EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", good)), 401) << "the remembered check is gone";
-  EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", Basic("loja1:novo"))), 200);
+  EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", BasicHeader("loja1:novo"))), 200);
   Servico("USUARIOS=callers.txt\r\nPERMITIR=10.0.0.1\r\n");
-  EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", Basic("loja1:novo"))), 403);
+  EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", BasicHeader("loja1:novo"))), 403);
 }
 
 TEST_F(AccessControlTest, RepeatedFailuresMakeTheAddressWaitButNotOthersNorKnownCallers) {
   Servico("USUARIOS=callers.txt\r\n");
   AccessControl control = Control(false, /*free_failures=*/1);  // then 1 s
-  const std::string good = Basic("loja1:segredo");
-  const std::string wrong = Basic("loja1:errado");
+  const std::string good = BasicHeader("loja1:segredo");
+  const std::string wrong = BasicHeader("loja1:errado");
   EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", good, "10.0.0.1")), 200);
   EXPECT_EQ(Status(Ask(control, "POST", "/soap/x", wrong, "10.0.0.1")), 401);
   const AccessVerdict wait = Ask(control, "POST", "/soap/x", wrong, "10.0.0.1");
@@ -172,7 +160,7 @@ TEST_F(AccessControlTest, RepeatedFailuresMakeTheAddressWaitButNotOthersNorKnown
 TEST_F(AccessControlTest, BehindATrustedProxyTheAddressItSawIsHeldBack) {
   Servico("USUARIOS=callers.txt\r\nPROXIES_CONFIAVEIS=127.0.0.1\r\n");
   AccessControl control = Control(false, /*free_failures=*/1);
-  const std::string wrong = Basic("loja1:errado");
+  const std::string wrong = BasicHeader("loja1:errado");
   const auto ask = [&](const char* from, const char* forwarded_for) {
     const platform::SocketAddress peer = *platform::SocketAddress::Numeric(from, 0);
     AccessRequest r;
