@@ -51,21 +51,37 @@ serves_prefix() {
 start_server() {
   mkdir -p "$WINEPREFIX"
   server_alive && return 0
-  # A server Wine started on its own for this prefix ends with its last
-  # process; wait for that before starting the persistent one.
-  "$WINESERVER" -w </dev/null >/dev/null 2>&1 || true
-  setsid "$WINESERVER" -p -f </dev/null >/dev/null 2>&1 &
-  local pid=$! i
-  for ((i = 0; i < 500; i++)); do
+  # A kept server whose mark was lost (its start was given up on a busy
+  # machine, say) is taken up again: waiting for it to end would be for ever.
+  local pid
+  for pid in $(pgrep -x "${WINESERVER##*/}" || true); do
     serves_prefix "$pid" && break
-    kill -0 "$pid" 2>/dev/null || { echo "wine.sh: wineserver did not start" >&2; exit 1; }
-    sleep 0.02
   done
-  server_alive || { echo "wine.sh: wineserver not ready" >&2; exit 1; }
+  if ! server_alive; then
+    # A server Wine started on its own for this prefix ends with its last
+    # process; wait for that before starting the persistent one.
+    "$WINESERVER" -w </dev/null >/dev/null 2>&1 || true
+    setsid "$WINESERVER" -p -f </dev/null >/dev/null 2>&1 9>&- &
+    pid=$!
+    local i
+    # Up to a minute: a loaded machine (a build beside it) can be slow.
+    for ((i = 0; i < 3000; i++)); do
+      serves_prefix "$pid" && break
+      kill -0 "$pid" 2>/dev/null || { echo "wine.sh: wineserver did not start" >&2; exit 1; }
+      sleep 0.02
+    done
+    if ! server_alive; then
+      kill "$pid" 2>/dev/null || true
+      echo "wine.sh: wineserver not ready after a minute" >&2
+      exit 1
+    fi
+  fi
   # The throw-away first process; on a new prefix it also makes the prefix.
-  setsid "$WINE" cmd.exe /c exit 0 </dev/null >/dev/null 2>&1 || true
+  setsid "$WINE" cmd.exe /c exit 0 </dev/null >/dev/null 2>&1 9>&- || true
 }
 
+# The lock (descriptor 9) is not handed to the server or its processes, which
+# outlive this script and would hold it for ever.
 ensure_server() {
   server_alive && return 0
   mkdir -p "$(dirname "$WINEPREFIX")"

@@ -17,6 +17,7 @@
 #include "support/backend.h"
 #include "support/http_client.h"
 #include "support/service.h"
+#include "support/wine.h"
 
 namespace qk {
 namespace {
@@ -446,7 +447,15 @@ TEST(DemoErpTest, ALongPageArrivesWholeThroughServeAndCgi) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_TRUE(open.empty()) << open.front();
-  EXPECT_TRUE(std::filesystem::is_empty(spill));
+  // Wine makes a folder of its own ("wine-XXXXXX") in the temporary folder
+  // of a process it starts; only the service's files count.
+  const bool wine = testing::IsWindowsExecutable(dir.exe());
+  std::string left;
+  for (const auto& e : std::filesystem::directory_iterator(spill)) {
+    const std::string name = e.path().filename().string();
+    if (!(wine && e.is_directory() && name.rfind("wine-", 0) == 0)) left += name + " ";
+  }
+  EXPECT_EQ(left, "");
 }
 
 // A password about to expire (ORA-28002 at logon) does not fail the call;
