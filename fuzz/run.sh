@@ -23,10 +23,11 @@ SECONDS_EACH=${QK_FUZZ_SECONDS:-60}
 TARGETS=("$@")
 ((${#TARGETS[@]})) || TARGETS=(service_fuzz service_db_fuzz translator_fuzz startup_file_fuzz)
 
-# Warnings are the gcc builds' business; this build only looks for crashes.
+# Warnings are the gcc builds' business; this build only looks for crashes
+# (and compiles in batches, a unity build, at about half the cost).
 CC=$CC_BIN CXX=$CXX_BIN cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQK_WERROR=OFF -DQK_SANITIZE=ON -DQK_FUZZ=ON -DQK_BUILD_TESTS=OFF -DQK_BUILD_BENCH=OFF \
-  >/dev/null
+  -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build "$BUILD" --target "${TARGETS[@]}"
 
 # Seeds: the request envelopes and start-up files of fuzz/seeds, and each

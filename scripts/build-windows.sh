@@ -24,7 +24,7 @@ JOBS=${QK_JOBS:-$(nproc)}
 DEPS_ONLY=0
 [[ "${1:-}" == --deps-only ]] && DEPS_ONLY=1
 
-step() { echo "== windows: $*"; }
+step() { echo "== windows [$SECONDS s]: $*"; }
 
 # --- Debian packages --------------------------------------------------------
 PACKAGES=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 tcl
@@ -224,12 +224,16 @@ step "dependencies ready in $DEPS"
 # Paths under the checkout are hashed relative to it: a clone elsewhere (CI's)
 # reuses what this machine compiled before.
 export CCACHE_BASEDIR=$ROOT
+# Compiled in batches (a unity build): about half the time of file by file
+# (183 s against 336 s on two cores). Each file compiling on its own is the
+# Linux builds' check; the Windows-only files stand alone (CMakeLists.txt).
 step "configuring $BUILD"
 logged "$BUILD/configure.log" cmake -S "$ROOT" -B "$BUILD" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DQK_WINDOWS_DEPS="$DEPS" \
   -DCMAKE_BUILD_TYPE=Release -DQK_WERROR=ON \
   -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+  -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+  -DCMAKE_UNITY_BUILD=ON
 step "building ecommerce_qk.exe, unit_tests.exe and oci.dll"
 cmake --build "$BUILD" -j "$JOBS"
 

@@ -11,6 +11,8 @@ cd "$(dirname "$0")/.."
 bash scripts/deps.sh
 BUILD=${BUILD_DIR:-build}
 JOBS=$(nproc)
+# A step's header, with the seconds since the start.
+step() { echo "== [$SECONDS s] $*"; }
 
 # The Windows cross-build needs nothing from the Linux steps: it starts now, at
 # low priority, on the CPU the Linux steps leave idle (the single-process
@@ -26,33 +28,35 @@ if [[ "${QK_SKIP_WINDOWS:-0}" != 1 ]]; then
 fi
 
 if [[ "${QK_SKIP_SANITIZERS:-0}" != 1 ]]; then
+  # Batched (unity) compilation: this build only runs the tests, and the
+  # release build below still compiles every file on its own.
   cmake -S . -B "$BUILD-asan" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQK_WERROR=ON \
-        -DQK_SANITIZE=ON -DQK_BUILD_BENCH=OFF >/dev/null
+        -DQK_SANITIZE=ON -DQK_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON >/dev/null
   cmake --build "$BUILD-asan" --target unit_tests oci_sqlite_tests oracle_tests oracle_erp_tests
-  echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
+  step "unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$BUILD-asan/tests/unit_tests" --gtest_brief=1
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     "$BUILD-asan/tests/oci_sqlite/oci_sqlite_tests" --gtest_brief=1
-  echo "== the Oracle backend's suites (both test client libraries) under the sanitizers"
+  step "the Oracle backend's suites (both test client libraries) under the sanitizers"
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
     ctest --test-dir "$BUILD-asan" --output-on-failure -R '^(Oracle|StartupFile|oracle_erp:)'
 fi
 
 if [[ "${QK_SKIP_FUZZ:-0}" != 1 && "${QK_SKIP_SANITIZERS:-0}" != 1 ]]; then
-  echo "== fuzz targets, ${QK_FUZZ_SECONDS:-60} s each (fuzz/run.sh)"
+  step "fuzz targets, ${QK_FUZZ_SECONDS:-60} s each (fuzz/run.sh)"
   bash fuzz/run.sh
 fi
 
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQK_WERROR=ON >/dev/null
 cmake --build "$BUILD"
-echo "== every suite"
+step "every suite"
 ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS"
-echo "== end-to-end suites on both database paths (sqlite: and Oracle over tests/oci_sqlite)"
+step "end-to-end suites on both database paths (sqlite: and Oracle over tests/oci_sqlite)"
 bash tests/compare_answers.sh "$BUILD/tests/answers"
 
 if [[ "${QK_SKIP_WINDOWS:-0}" != 1 ]]; then
-  echo "== Windows: cross-build (scripts/build-windows.sh, started with the Linux steps), unit tests under Wine"
+  step "Windows: cross-build (scripts/build-windows.sh, started with the Linux steps), unit tests under Wine"
   windows_start=$SECONDS
   if ! wait "$windows_build"; then
     windows_build=""
@@ -62,9 +66,9 @@ if [[ "${QK_SKIP_WINDOWS:-0}" != 1 ]]; then
   fi
   windows_build=""
   grep -v '^\[' "$windows_log"
-  echo "== Windows build: waited $((SECONDS - windows_start)) s for it after the Linux steps"
+  step "Windows build: waited $((SECONDS - windows_start)) s for it after the Linux steps"
   ctest --test-dir build-windows --output-on-failure
-  echo "== Windows: end-to-end suites with the .exe under Wine, CGI subset (tests/wine/run_e2e.sh --ci)"
+  step "Windows: end-to-end suites with the .exe under Wine, CGI subset (tests/wine/run_e2e.sh --ci)"
   QK_LINUX_BUILD="$(cd "$BUILD" && pwd)" bash tests/wine/run_e2e.sh --ci
-  echo "== Windows step: $((SECONDS - windows_start)) s"
+  step "Windows step: $((SECONDS - windows_start)) s"
 fi

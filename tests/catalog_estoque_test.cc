@@ -8,7 +8,7 @@
 namespace qk::catalog_test {
 namespace {
 
-constexpr const char* kCampos = "codigo_filial,codigo_produto,quantidade_disponivel,totalEstoque";
+constexpr const char* kCamposEstoque = "codigo_filial,codigo_produto,quantidade_disponivel,totalEstoque";
 
 class EstoqueTest : public ::testing::Test {
  protected:
@@ -19,7 +19,7 @@ class EstoqueTest : public ::testing::Test {
 // percentage, branch 4 none at all. Pending sales are not subtracted ('N').
 TEST_F(EstoqueTest, QuantidadeOferecida) {
   service_.Verificar(
-      "QK_Estoque", kCampos,
+      "QK_Estoque", kCamposEstoque,
       {
           // (10 - 2 - 1) * 50% = 3.5 -> 3; (0 - 5) * 50% = -2.5 -> -2.
           {"Pesquisar", R"(["1", 0])", 0, R"("1",1001,3,0; "1",1002,-2,0)"},
@@ -58,7 +58,7 @@ TEST_F(EstoqueTest, VendasPendentesSoSaoDescontadasComS) {
   for (const auto& c : casos) {
     service_.Sql(std::string("UPDATE QKPARAMFILIAL SET VALOR = ") + c.valor +
                  " WHERE NOME = 'CON_BLOQUEIAVENDAESTPENDENTE'");
-    const std::vector<Resposta> r = service_.Chamar("QK_Estoque", chamada, kCampos);
+    const std::vector<Resposta> r = service_.Chamar("QK_Estoque", chamada, kCamposEstoque);
     EXPECT_EQ(r[0].codigo, "0") << c.valor << r[0].mensagem;
     EXPECT_EQ(r[0].itens, c.itens) << c.valor;
   }
@@ -68,7 +68,7 @@ TEST_F(EstoqueTest, VendasPendentesSoSaoDescontadasComS) {
 // answer is code 8, not the missing file's code 1.
 TEST_F(EstoqueTest, FilialObrigatoriaAntesDeQualquerAcesso) {
   std::filesystem::remove(service_.dir().path() + "/Arquivo_Dados_Banco.ini");
-  service_.Verificar("QK_Estoque", kCampos,
+  service_.Verificar("QK_Estoque", kCamposEstoque,
                      {
                          {"ObterTotalEstoque", R"([""])", 8, ""},
                          {"Pesquisar", R"(["", 1001])", 8, ""},
@@ -80,7 +80,7 @@ TEST_F(EstoqueTest, FilialObrigatoriaAntesDeQualquerAcesso) {
 
 TEST_F(EstoqueTest, SemParametroDePercentual) {
   service_.Sql("DELETE FROM QKPARAMFILIAL WHERE NOME = 'PERCQUANTDISPONIVELECOMMERCE'");
-  service_.Verificar("QK_Estoque", kCampos,
+  service_.Verificar("QK_Estoque", kCamposEstoque,
                      {
                          {"ObterTotalEstoque", R"(["1"])", 15, ""},
                          {"Pesquisar", R"(["1", 0])", 15, ""},
@@ -96,13 +96,13 @@ TEST_F(EstoqueTest, ParametrosDefeituosos) {
       "AND CODFILIAL = '2'; DELETE FROM QKPARAMFILIAL WHERE NOME = "
       "'CON_BLOQUEIAVENDAESTPENDENTE' AND CODFILIAL = '99'");
   const std::vector<Resposta> sem_pendente =
-      service_.Chamar("QK_Estoque", {{"Pesquisar", R"(["1", 0])"}}, kCampos);
+      service_.Chamar("QK_Estoque", {{"Pesquisar", R"(["1", 0])"}}, kCamposEstoque);
   EXPECT_EQ(sem_pendente[0].codigo, "7");
   service_.Sql(
       "INSERT INTO QKPARAMFILIAL (CODFILIAL, NOME, VALOR) VALUES ('99', "
       "'CON_BLOQUEIAVENDAESTPENDENTE', 'N')");
   const std::vector<Resposta> nao_numero =
-      service_.Chamar("QK_Estoque", {{"Pesquisar", R"(["2", 0])"}}, kCampos);
+      service_.Chamar("QK_Estoque", {{"Pesquisar", R"(["2", 0])"}}, kCamposEstoque);
   EXPECT_EQ(nao_numero[0].codigo, "-99");
   EXPECT_NE(nao_numero[0].mensagem.find("ORA-01722"), std::string::npos) << nao_numero[0].mensagem;
 }

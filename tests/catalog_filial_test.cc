@@ -7,7 +7,7 @@
 namespace qk::catalog_test {
 namespace {
 
-constexpr const char* kCampos = "codigo,razao_social,fantasia,cgc,endereco,cidade,uf,cep";
+constexpr const char* kCamposFilial = "codigo,razao_social,fantasia,cgc,endereco,cidade,uf,cep";
 constexpr const char* kFilial1 =
     R"("1","Loja Centro Ltda","Loja Centro","12345678000190","Rua A, 10","São Paulo","SP",)"
     R"("01234567")";
@@ -24,7 +24,7 @@ class FilialTest : public ::testing::Test {
 // Branches 1 and 2 sell on line; 3 has 'N', 5 a null value; '99' stands for
 // every branch.
 TEST_F(FilialTest, Filiais) {
-  service_.Verificar("QK_Filial", kCampos,
+  service_.Verificar("QK_Filial", kCamposFilial,
                      {
                          {"Pesquisar", R"([""])", 0, std::string(kFilial1) + "; " + kFilial2},
                          {"Pesquisar", R"(["2"])", 0, kFilial2},
@@ -41,7 +41,7 @@ TEST_F(FilialTest, Filiais) {
 
 TEST_F(FilialTest, SemParametroECommerce) {
   service_.Sql("DELETE FROM QKPARAMFILIAL WHERE NOME = 'ECOMMERCE'");
-  service_.Verificar("QK_Filial", kCampos,
+  service_.Verificar("QK_Filial", kCamposFilial,
                      {
                          {"Pesquisar", R"([""])", -12, ""},
                          {"PesquisarOutros", R"(["1"])", 0, kFilial1},

@@ -42,10 +42,10 @@ TEST(CatalogMarca, CgiAnswersTheSameBytesAsServe) {
         std::string("<Codigo_Marca>") + codigo + "</Codigo_Marca>");
     testing::HttpClient http(server.port());
     const testing::HttpAnswer served =
-        http.PostSoap("/soap/QK_Marca", "\"urn:uQKMarcaIntf-QK_Marca#Pesquisar\"", body);
+        http.PostSoap("/soap/QK_Marca", testing::kMarcaAction, body);
     testing::CgiCall call;
     call.path_info = "/soap/QK_Marca";
-    call.soap_action = "\"urn:uQKMarcaIntf-QK_Marca#Pesquisar\"";
+    call.soap_action = testing::kMarcaAction;
     call.body = body;
     const testing::CgiAnswer cgi = testing::RunCgi(service.dir().exe(), call);
     EXPECT_EQ(cgi.status, 200);

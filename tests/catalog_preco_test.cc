@@ -7,7 +7,7 @@
 namespace qk::catalog_test {
 namespace {
 
-constexpr const char* kCampos = "codigo_produto,preco_venda,numero_regiao,codigo_filial";
+constexpr const char* kCamposPreco = "codigo_produto,preco_venda,numero_regiao,codigo_filial";
 
 class PrecoTest : public ::testing::Test {
  protected:
@@ -19,7 +19,7 @@ class PrecoTest : public ::testing::Test {
 // 1 billed by branch 1, customer 501 (9000501) to region 3 with no branch.
 TEST_F(PrecoTest, Precos) {
   service_.Verificar(
-      "QK_Preco", kCampos,
+      "QK_Preco", kCamposPreco,
       {
           {"Pesquisar", "[0]", 0, R"(1001,11.25,2,"2")"},
           {"Pesquisar", "[1001]", 0, R"(1001,11.25,2,"2")"},
@@ -63,7 +63,7 @@ TEST_F(PrecoTest, ParametroRegiaoECommerce) {
   };
   for (const auto& c : casos) {
     service_.Sql(c.sql);
-    const std::vector<Resposta> r = service_.Chamar("QK_Preco", chamadas, kCampos);
+    const std::vector<Resposta> r = service_.Chamar("QK_Preco", chamadas, kCamposPreco);
     EXPECT_EQ(r[0].codigo, c.codigo) << c.sql;
     // Only the shop region's query reads the setting.
     EXPECT_EQ(r[1].codigo, "0") << c.sql;
@@ -75,13 +75,13 @@ TEST_F(PrecoTest, RegioesDeVariasFiliais) {
       "INSERT INTO QKPARAMFILIAL (CODFILIAL, NOME, VALOR) VALUES ('1', 'REGIAOECOMMERCE', "
       "'1')");
   service_.Verificar(
-      "QK_Preco", kCampos,
+      "QK_Preco", kCamposPreco,
       {{"Pesquisar", "[0]", 0, R"(1001,10.5,1,"1"; 1002,20,1,"1"; 1001,11.25,2,"2")"}});
 }
 
 TEST_F(PrecoTest, SemPercentualMaximoNaoHaPreco) {
   service_.Sql("DELETE FROM QKPARAMFILIAL WHERE NOME = 'CON_PERMAXVENDA'");
-  service_.Verificar("QK_Preco", kCampos,
+  service_.Verificar("QK_Preco", kCamposPreco,
                      {
                          {"Pesquisar", "[0]", 7, ""},
                          {"PesquisarPorRegiao", "[0, 0]", 7, ""},

@@ -78,7 +78,7 @@ TEST(DeployNginx, StoppingOneInstanceMidBurstLosesNoCatalogueCall) {
         std::string failure;
         try {
           const testing::HttpAnswer answer =
-              http.PostSoap("/soap/QK_Marca", "\"urn:uQKMarcaIntf-QK_Marca#Pesquisar\"", body);
+              http.PostSoap("/soap/QK_Marca", testing::kMarcaAction, body);
           if (answer.status == 200 && answer.body.find("<Codigo>0</Codigo>") != std::string::npos)
             ++good;
           else

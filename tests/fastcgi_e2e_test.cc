@@ -34,7 +34,7 @@ using testing::RepoPath;
 using testing::ReplaceAll;
 
 constexpr const char kSpawnFcgi[] = "/usr/bin/spawn-fcgi";
-constexpr const char kMarcaAction[] = "\"urn:uQKMarcaIntf-QK_Marca#Pesquisar\"";
+using testing::kMarcaAction;
 constexpr const char kBrands[] =
     "INSERT INTO QKMARCA (CODMARCA, MARCA, ATIVO) VALUES (5, 'Brastemp', 'S'), (6, 'Arno', NULL)";
 

@@ -99,7 +99,7 @@ std::vector<std::string> PortTypeNames() {
   return names;
 }
 
-const std::string kMarcaAction = "\"urn:uQKMarcaIntf-QK_Marca#Pesquisar\"";
+using testing::kMarcaAction;
 std::string MarcaCall() {
   return testing::SoapEnvelope("Pesquisar", "urn:uQKMarcaIntf-QK_Marca",
                                "<Codigo_Marca>1</Codigo_Marca>");
@@ -197,7 +197,7 @@ TEST_F(ServeTest, FaultsArriveWithStatus200AndTheirExactText) {
        "No interface  registered for soap action '\"urn:uqkmarcaintf-QK_Marca#Pesquisar\"'"},
       {"/soap/QK_Nada", "\"\"", MarcaCall(), "No interface  registered for URL '/soap/QK_Nada'"},
       {"/soap/qk_marca", nullptr, "not xml", "Invalid SOAP request"},
-      {"/soap/QK_Marca", kMarcaAction.c_str(),
+      {"/soap/QK_Marca", kMarcaAction,
        testing::SoapEnvelope("Apagar", "urn:uQKMarcaIntf-QK_Marca"),
        "No method named 'Apagar' is supported by interface 'QK_Marca'"},
   };
@@ -214,7 +214,7 @@ TEST_F(ServeTest, FaultsArriveWithStatus200AndTheirExactText) {
 
 TEST_F(ServeTest, OversizedBodyIsRefusedWith413) {
   HttpClient http(server_->port());
-  const HttpAnswer a = http.PostSoap("/soap/QK_Marca", kMarcaAction.c_str(),
+  const HttpAnswer a = http.PostSoap("/soap/QK_Marca", kMarcaAction,
                                      std::string(5 << 20, ' ') + MarcaCall());
   EXPECT_EQ(a.status, 413);
   // The server goes on serving.
@@ -359,7 +359,7 @@ TEST(DemoErpTest, ServeFollowsAReplacedDatabaseFile) {
   ServeProcess server(dir.exe());
   HttpClient http(server.port());
   const auto marca = [&] {
-    return http.PostSoap("/soap/QK_Marca", kMarcaAction.c_str(), MarcaCall()).body;
+    return http.PostSoap("/soap/QK_Marca", kMarcaAction, MarcaCall()).body;
   };
   ASSERT_NE(marca().find("<Codigo>0</Codigo>"), std::string::npos);
 

@@ -14,7 +14,7 @@ namespace qk::orders_test {
 namespace {
 
 constexpr int kPedidos = 10;
-constexpr const char kAcao[] = "\"urn:uQKPedidoIntf-QK_Pedido#ConfirmarPedido\"";
+constexpr const char kAcaoConfirmar[] = "\"urn:uQKPedidoIntf-QK_Pedido#ConfirmarPedido\"";
 
 std::string Confirmacao(int web) {
   return testing::SoapEnvelope(
@@ -58,7 +58,7 @@ TEST(PedidosEmParalelo, DezConfirmacoesPeloServe) {
   const testing::ServeProcess server(service.dir().exe());
   ConfirmarAoMesmoTempo(service, [&](int web) {
     testing::HttpClient http(server.port());
-    return http.PostSoap("/soap/QK_Pedido", kAcao, Confirmacao(web)).body;
+    return http.PostSoap("/soap/QK_Pedido", kAcaoConfirmar, Confirmacao(web)).body;
   });
 }
 
@@ -67,7 +67,7 @@ TEST(PedidosEmParalelo, DezConfirmacoesPorCgi) {
   ConfirmarAoMesmoTempo(service, [&](int web) {
     testing::CgiCall call;
     call.path_info = "/soap/QK_Pedido";
-    call.soap_action = kAcao;
+    call.soap_action = kAcaoConfirmar;
     call.body = Confirmacao(web);
     return testing::RunCgi(service.dir().exe(), call).body;
   });

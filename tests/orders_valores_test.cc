@@ -13,7 +13,7 @@ namespace qk::orders_test {
 namespace {
 
 constexpr const char kNs[] = "urn:uQKPedidoIntf-QK_Pedido";
-constexpr const char kAcao[] = "\"urn:uQKPedidoIntf-QK_Pedido#InserirCabecalhoPedido\"";
+constexpr const char kAcaoCabecalho[] = "\"urn:uQKPedidoIntf-QK_Pedido#InserirCabecalhoPedido\"";
 
 // A header of customer 500 at branch 1 with the given texts in place.
 std::string Cabecalho(const std::string& numero, const std::string& data = "2024-05-10T14:30:00",
@@ -50,7 +50,7 @@ TEST(ValoresDoPedido, SoOQueOErpGuardaELeDeVoltaEAceito) {
        "Observacao1"},
   };
   for (const auto& c : casos) {
-    const testing::HttpAnswer a = http.PostSoap("/soap/QK_Pedido", kAcao, c.corpo);
+    const testing::HttpAnswer a = http.PostSoap("/soap/QK_Pedido", kAcaoCabecalho, c.corpo);
     const std::string falha = testing::FaultString(a.body);
     if (c.falha.empty()) {
       EXPECT_EQ(falha, "") << c.corpo;

@@ -9,8 +9,8 @@
 namespace qk::host {
 namespace {
 
-// What is missing, as "without TLS and callers".
-std::string Missing(const Exposure& e) {
+// What is missing, as "without TLS and without callers".
+std::string WhatIsMissing(const Exposure& e) {
   if (!e.tls && !e.callers) return "without TLS and without callers";
   return !e.tls ? "without TLS" : "without callers";
 }
@@ -32,7 +32,7 @@ bool LoopbackOnly(const std::string& host) {
 std::string RefusalToListen(const Exposure& e) {
   if (e.loopback || (e.tls && e.callers)) return "";
   std::string text = "refusing to listen on " + (e.host.empty() ? "every address" : e.host) + " " +
-                     Missing(e) +
+                     WhatIsMissing(e) +
                      ": it is reachable from other machines, and anyone who reaches it could "
                      "read the customers' data and send orders";
   text += e.tls ? ".\n" : ", all of it (passwords included) readable on the way.\n";
@@ -55,7 +55,7 @@ std::string RefusalToListen(const Exposure& e) {
 std::string InsecureWarning(const Exposure& e) {
   if (e.loopback || (e.tls && e.callers)) return "";
   return "warning: --insecure: serving on " + (e.host.empty() ? "every address" : e.host) + " " +
-         Missing(e) + "; anyone who reaches it can " +
+         WhatIsMissing(e) + "; anyone who reaches it can " +
          (e.callers ? "read the callers' passwords and the answers on the way"
                     : "call every operation");
 }

@@ -4,25 +4,11 @@
 
 #include <atomic>
 
+#include "config/counting_file_system.h"
 #include "config/test_folder.h"
 
 namespace qk::config {
 namespace {
-
-// The real file system, counting the stats.
-class CountingFileSystem final : public FileSystem {
- public:
-  bool FileExists(const std::string& p) const override { return Default().FileExists(p); }
-  std::optional<FileStamp> Stamp(const std::string& p) const override {
-    ++stats;
-    return Default().Stamp(p);
-  }
-  std::string ReadFile(const std::string& p) const override { return Default().ReadFile(p); }
-  void WriteFile(const std::string& p, const std::string& d) const override {
-    Default().WriteFile(p, d);
-  }
-  mutable std::atomic<int> stats{0};
-};
 
 std::string TextOf(const FileVersion& v) { return v.text ? *v.text : "(none)"; }
 

@@ -10,25 +10,11 @@
 #include <thread>
 
 #include "config/parametros_iniciais.h"
+#include "config/counting_file_system.h"
 #include "config/test_folder.h"
 
 namespace qk::config {
 namespace {
-
-// The real file system, counting the reads.
-class CountingFileSystem final : public FileSystem {
- public:
-  bool FileExists(const std::string& p) const override { return Default().FileExists(p); }
-  std::optional<FileStamp> Stamp(const std::string& p) const override { return Default().Stamp(p); }
-  std::string ReadFile(const std::string& p) const override {
-    ++reads;
-    return Default().ReadFile(p);
-  }
-  void WriteFile(const std::string& p, const std::string& d) const override {
-    Default().WriteFile(p, d);
-  }
-  mutable std::atomic<int> reads{0};
-};
 
 // (To the nanosecond where the system keeps it, to the second elsewhere.)
 void SetMtime(const std::string& path, int64_t mtime_ns) {

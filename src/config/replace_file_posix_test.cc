@@ -14,12 +14,6 @@
 namespace qk::config {
 namespace {
 
-size_t FilesIn(const std::string& dir) {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
-  return n;
-}
-
 // Writes fail with EFBIG past `bytes` while it lives (root ignores file
 // permissions, not this limit).
 class FileSizeLimit {

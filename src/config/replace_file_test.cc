@@ -14,12 +14,6 @@
 namespace qk::config {
 namespace {
 
-size_t FilesIn(const std::string& dir) {
-  size_t n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
-  return n;
-}
-
 // Two writers with different content and a reader, all at once: the reader
 // only ever finds one of the two files whole, and one of them is left.
 TEST(ReplaceFile, ReadersSeeOneWholeFileWhileWritersRace) {

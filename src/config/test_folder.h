@@ -54,4 +54,11 @@ class TestFolder {
   std::string path_;
 };
 
+// How many entries the folder `dir` holds.
+inline size_t FilesIn(const std::string& dir) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir)) ++n;
+  return n;
+}
+
 }  // namespace qk::config

@@ -12,14 +12,14 @@
 namespace qk {
 namespace {
 
-struct TResultadoTeste : TResultadoLista<TMarca> {
+struct TResultadoOperacao : TResultadoLista<TMarca> {
   using TResultado::TResultado;
   void Pesquisar(int32_t codigo, std::string marca, bool ativo) {
     Dados.push_back({codigo, marca, ativo});
   }
 };
 
-void PesquisarLivre(TResultadoTeste& r, int32_t codigo) { r.Dados.push_back({codigo, "", true}); }
+void PesquisarLivre(TResultadoOperacao& r, int32_t codigo) { r.Dados.push_back({codigo, "", true}); }
 
 void RejeitarNegativo(int32_t codigo, std::string, bool) {
   if (codigo < 0) throw std::invalid_argument("negativo");
@@ -34,14 +34,14 @@ void Gravar(const ConnectionRef&, double numero, ENumTipoPessoa tipo) {
 
 }  // namespace
 
-QK_DEFINE_WIRE_CLASS(TResultadoTeste, "uResultadoTeste", "",
-                     QK_PROP_NAMED(TResultadoTeste, FStatusRetorno, "StatusRetorno"),
-                     QK_PROP(TResultadoTeste, Dados))
+QK_DEFINE_WIRE_CLASS(TResultadoOperacao, "uResultadoTeste", "",
+                     QK_PROP_NAMED(TResultadoOperacao, FStatusRetorno, "StatusRetorno"),
+                     QK_PROP(TResultadoOperacao, Dados))
 
 namespace {
 
 TEST(Operations, QueryOperationOverAMemberFunction) {
-  const Operation op = query_op("Pesquisar", &TResultadoTeste::Pesquisar,
+  const Operation op = query_op("Pesquisar", &TResultadoOperacao::Pesquisar,
                                 {"Codigo_Marca", "Marca", "Ativo"}, &RejeitarNegativo);
   ASSERT_EQ(op.params.size(), 3u);
   EXPECT_STREQ(op.params[1].name, "Marca");
@@ -49,10 +49,10 @@ TEST(Operations, QueryOperationOverAMemberFunction) {
   EXPECT_EQ(op.params[1].kind, Kind::String);
   EXPECT_EQ(op.params[2].kind, Kind::Boolean);
   EXPECT_TRUE(op.implemented);
-  EXPECT_EQ(op.result(), &wire_of<TResultadoTeste>());
+  EXPECT_EQ(op.result(), &wire_of<TResultadoOperacao>());
 
   ResultHandle h = op.create_result(nullptr);
-  EXPECT_EQ(h.cls, &wire_of<TResultadoTeste>());
+  EXPECT_EQ(h.cls, &wire_of<TResultadoOperacao>());
   EXPECT_EQ(h.status->Codigo, 0);
   EXPECT_EQ(h.status->Mensagem, "OK");
 
@@ -60,7 +60,7 @@ TEST(Operations, QueryOperationOverAMemberFunction) {
   const Args args{int32_t{7}, std::string("ACME"), false};
   op.check(args);
   op.work(h, nullptr, args);
-  const auto& r = *static_cast<TResultadoTeste*>(h.object.get());
+  const auto& r = *static_cast<TResultadoOperacao*>(h.object.get());
   ASSERT_EQ(r.Dados.size(), 1u);
   EXPECT_EQ(r.Dados[0].codigo_marca, 7);
   EXPECT_EQ(r.Dados[0].marca, "ACME");
@@ -73,7 +73,7 @@ TEST(Operations, QueryOperationOverAFreeFunction) {
   EXPECT_FALSE(op.check);
   ResultHandle h = op.create_result(nullptr);
   op.work(h, nullptr, {int32_t{3}});
-  EXPECT_EQ(static_cast<TResultadoTeste*>(h.object.get())->Dados.at(0).codigo_marca, 3);
+  EXPECT_EQ(static_cast<TResultadoOperacao*>(h.object.get())->Dados.at(0).codigo_marca, 3);
 }
 
 TEST(Operations, StatusOperationAnswersABareStatusRecord) {

@@ -14,7 +14,7 @@ namespace qk {
 namespace {
 
 // The integer part of an ERP parameter (0 when it does not fit).
-int32_t ParteInteira(double v) {
+int32_t InteiroDoParametro(double v) {
   const double t = std::trunc(v);
   if (!(t >= INT32_MIN && t <= INT32_MAX)) return 0;
   return static_cast<int32_t>(t);
@@ -69,9 +69,9 @@ void TManterCliente::Persistir(TCliente& pCliente) {
   }
 
   TQKFerramentas& ferramenta = conexao.GetFerramenta();
-  pCliente.codigo_usuario = ParteInteira(ferramenta.ObterParametroDouble("USUARIOECOMMERCE"));
+  pCliente.codigo_usuario = InteiroDoParametro(ferramenta.ObterParametroDouble("USUARIOECOMMERCE"));
   pCliente.codigo_plano_pagamento =
-      ParteInteira(ferramenta.ObterParametroDouble("CON_CODPLPAGINICIAL"));
+      InteiroDoParametro(ferramenta.ObterParametroDouble("CON_CODPLPAGINICIAL"));
   PreencherPadroesTipoPessoa(pCliente);
 
   // A customer found by CPF/CNPJ wins over one found by e-commerce code.

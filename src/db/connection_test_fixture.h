@@ -9,6 +9,7 @@
 
 #include "config/parametros_iniciais.h"
 #include "config/test_folder.h"
+#include "db/session_pool.h"
 #include "db/sqlite/server_extensions.h"
 #include "embedded_erp/demo_data.h"
 #include "embedded_erp/install.h"
@@ -17,6 +18,9 @@ namespace qk::testing {
 
 inline constexpr const char* kUsuario = "ECOMMERCE";
 inline constexpr const char* kSenha = "s3nh@ boa";
+
+// The credentials ErpFolder writes into its start-up file.
+inline db::Credentials ErpCredentials() { return {"sqlite:erp.db", kUsuario, kSenha}; }
 
 class ErpFolder {
  public:

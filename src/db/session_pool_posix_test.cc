@@ -10,8 +10,6 @@ namespace {
 
 using testing::ErpFolder;
 
-Credentials Boas() { return {"sqlite:erp.db", testing::kUsuario, testing::kSenha}; }
-
 // A database file can be replaced while a session holds it open only where
 // a move over an open file is allowed (not on Windows, where the restore
 // itself is refused while the service holds the file).
@@ -22,7 +20,7 @@ TEST(SessionPool, ReplacedDatabaseFileIsNoticed) {
   erp.Exec("INSERT INTO QKMARCA (CODMARCA, MARCA) VALUES (1, 'ANTIGA')");
   auto pool = std::make_shared<SessionPool>();
   auto marca = [&] {
-    SessionLease s = pool->Acquire(Boas(), erp.dir(), SessionRole::kMain);
+    SessionLease s = pool->Acquire(testing::ErpCredentials(), erp.dir(), SessionRole::kMain);
     auto q = s->CreateQuery();
     q->Add("SELECT MARCA FROM QKMARCA WHERE CODMARCA = 1");
     q->Open();

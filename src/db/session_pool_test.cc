@@ -12,24 +12,22 @@ namespace {
 
 using testing::ErpFolder;
 
-Credentials Boas() { return {"sqlite:erp.db", testing::kUsuario, testing::kSenha}; }
-
 TEST(SessionPool, ReusesASessionPerCredentialsAndRole) {
   ErpFolder erp;
   auto pool = std::make_shared<SessionPool>();
   Session* first = nullptr;
   {
-    SessionLease a = pool->Acquire(Boas(), erp.dir(), SessionRole::kMain);
+    SessionLease a = pool->Acquire(testing::ErpCredentials(), erp.dir(), SessionRole::kMain);
     first = a.get();
     ASSERT_TRUE(a->Connected());
   }
   EXPECT_EQ(pool->IdleCount(), 1u);
   {
-    SessionLease again = pool->Acquire(Boas(), erp.dir(), SessionRole::kMain);
+    SessionLease again = pool->Acquire(testing::ErpCredentials(), erp.dir(), SessionRole::kMain);
     EXPECT_EQ(again.get(), first);
-    SessionLease second = pool->Acquire(Boas(), erp.dir(), SessionRole::kMain);
+    SessionLease second = pool->Acquire(testing::ErpCredentials(), erp.dir(), SessionRole::kMain);
     EXPECT_NE(second.get(), first);
-    SessionLease tool = pool->Acquire(Boas(), erp.dir(), SessionRole::kTool);
+    SessionLease tool = pool->Acquire(testing::ErpCredentials(), erp.dir(), SessionRole::kTool);
     EXPECT_NE(tool.get(), first);
     EXPECT_EQ(pool->IdleCount(), 0u);
   }
@@ -44,18 +42,18 @@ TEST(SessionPool, CountsSessionsInUseUntilReleased) {
   auto pool = std::make_shared<SessionPool>();
   const uint64_t base = SessionsInUse();
   const LoginCounts logins = Logins();
-  { SessionLease warm = pool->Acquire(Boas(), erp.dir(), SessionRole::kMain); }
+  { SessionLease warm = pool->Acquire(testing::ErpCredentials(), erp.dir(), SessionRole::kMain); }
   EXPECT_EQ(SessionsInUse(), base);
   {
-    SessionLease idle = pool->Acquire(Boas(), erp.dir(), SessionRole::kMain);
-    SessionLease fresh = pool->Acquire(Boas(), erp.dir(), SessionRole::kMain);
-    SessionLease unpooled = OpenSession(Boas(), erp.dir(), nullptr, SessionRole::kMain);
+    SessionLease idle = pool->Acquire(testing::ErpCredentials(), erp.dir(), SessionRole::kMain);
+    SessionLease fresh = pool->Acquire(testing::ErpCredentials(), erp.dir(), SessionRole::kMain);
+    SessionLease unpooled = OpenSession(testing::ErpCredentials(), erp.dir(), nullptr, SessionRole::kMain);
     EXPECT_EQ(SessionsInUse(), base + 3);
     EXPECT_EQ(pool->IdleCount(), 0u);
     SessionLease moved = std::move(fresh);
     moved = std::move(idle);  // the fresh one is given back
     EXPECT_EQ(SessionsInUse(), base + 2);
-    Credentials wrong = Boas();
+    Credentials wrong = testing::ErpCredentials();
     wrong.password = "errada";
     EXPECT_THROW(pool->Acquire(wrong, erp.dir(), SessionRole::kMain), Exception);
     EXPECT_EQ(SessionsInUse(), base + 2);
@@ -71,8 +69,8 @@ TEST(SessionPool, CountsSessionsInUseUntilReleased) {
 TEST(SessionPool, WrongPasswordFailsEveryTime) {
   ErpFolder erp;
   auto pool = std::make_shared<SessionPool>();
-  { SessionLease ok = pool->Acquire(Boas(), erp.dir(), SessionRole::kMain); }
-  Credentials wrong = Boas();
+  { SessionLease ok = pool->Acquire(testing::ErpCredentials(), erp.dir(), SessionRole::kMain); }
+  Credentials wrong = testing::ErpCredentials();
   wrong.password = "errada";
   for (int i = 0; i < 3; ++i) {
     try {
@@ -91,13 +89,13 @@ TEST(SessionPool, OpenTransactionIsRolledBackBeforeReuse) {
   ErpFolder erp;
   auto pool = std::make_shared<SessionPool>();
   {
-    SessionLease s = pool->Acquire(Boas(), erp.dir(), SessionRole::kMain);
+    SessionLease s = pool->Acquire(testing::ErpCredentials(), erp.dir(), SessionRole::kMain);
     s->StartTransaction();
     auto q = s->CreateQuery();
     q->Add("INSERT INTO QKMARCA (CODMARCA, MARCA) VALUES (1, 'X')");
     q->Execute();
   }
-  SessionLease s = pool->Acquire(Boas(), erp.dir(), SessionRole::kMain);
+  SessionLease s = pool->Acquire(testing::ErpCredentials(), erp.dir(), SessionRole::kMain);
   EXPECT_FALSE(s->InTransaction());
   auto q = s->CreateQuery();
   q->Add("SELECT COUNT(*) AS N FROM QKMARCA");
@@ -109,14 +107,14 @@ TEST(SessionPool, SessionWithAutoCommitOffComesBackClean) {
   ErpFolder erp;
   auto pool = std::make_shared<SessionPool>();
   {
-    SessionLease s = pool->Acquire(Boas(), erp.dir(), SessionRole::kTool);
+    SessionLease s = pool->Acquire(testing::ErpCredentials(), erp.dir(), SessionRole::kTool);
     s->SetAutoCommit(false);
     auto q = s->CreateQuery();
     q->Add("INSERT INTO QKMARCA (CODMARCA, MARCA) VALUES (1, 'X')");
     q->Execute();
   }
   ASSERT_EQ(pool->IdleCount(), 1u);
-  SessionLease s = pool->Acquire(Boas(), erp.dir(), SessionRole::kTool);
+  SessionLease s = pool->Acquire(testing::ErpCredentials(), erp.dir(), SessionRole::kTool);
   EXPECT_FALSE(s->InTransaction());
   auto q = s->CreateQuery();
   q->Add("SELECT COUNT(*) AS N FROM QKMARCA");
@@ -127,10 +125,10 @@ TEST(SessionPool, SessionWithAutoCommitOffComesBackClean) {
 TEST(SessionPool, IdleSessionsExpire) {
   ErpFolder erp;
   auto pool = std::make_shared<SessionPool>(SessionPool::Limits{4, std::chrono::seconds(0)});
-  { SessionLease a = pool->Acquire(Boas(), erp.dir(), SessionRole::kMain); }
+  { SessionLease a = pool->Acquire(testing::ErpCredentials(), erp.dir(), SessionRole::kMain); }
   ASSERT_EQ(pool->IdleCount(), 1u);
   std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  SessionLease b = pool->Acquire(Boas(), erp.dir(), SessionRole::kMain);
+  SessionLease b = pool->Acquire(testing::ErpCredentials(), erp.dir(), SessionRole::kMain);
   EXPECT_TRUE(b->Connected());
   EXPECT_EQ(pool->IdleCount(), 0u);
 }
@@ -138,7 +136,7 @@ TEST(SessionPool, IdleSessionsExpire) {
 TEST(SessionPool, LeaseOutlivingItsPoolDisconnects) {
   ErpFolder erp;
   auto pool = std::make_shared<SessionPool>();
-  SessionLease s = pool->Acquire(Boas(), erp.dir(), SessionRole::kMain);
+  SessionLease s = pool->Acquire(testing::ErpCredentials(), erp.dir(), SessionRole::kMain);
   pool.reset();
   s.Release();
   EXPECT_FALSE(s);

@@ -24,18 +24,7 @@ std::string Repeat(const std::string& s, int n) {
   return out;
 }
 
-// The text of the first column of the first row of `sql`.
-std::string One(sqlite3* db, const std::string& sql) {
-  std::string text = "(no row)";
-  sqlite3_exec(
-      db, sql.c_str(),
-      [](void* out, int, char** values, char**) {
-        *static_cast<std::string*>(out) = values[0] ? values[0] : "NULL";
-        return 1;
-      },
-      &text, nullptr);
-  return text;
-}
+using testing::One;
 
 TEST(ColumnSizes, TextAndNumbersAreHeldToTheDeclaredSize) {
   const std::string k1438 =

@@ -116,6 +116,13 @@ std::optional<std::string> Text(bool present, std::string value) {
 
 }  // namespace
 
+// gcc 12 takes the disengaged std::optional<int64_t> handed on by value below
+// for an uninitialized one when much is inlined around it (a known false
+// "may be used uninitialized", seen in a batched build).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 void InsertCustomers(DemoContext& c) {
   Statement insert(
       c.db,
@@ -220,5 +227,9 @@ void InsertCustomers(DemoContext& c) {
   }
   c.Report("customers " + std::to_string(total) + "/" + std::to_string(total));
 }
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 }  // namespace qk::embedded_erp::demo

@@ -14,10 +14,7 @@
 namespace qk::embedded_erp {
 namespace {
 
-std::string One(sqlite3* db, const std::string& sql) {
-  const auto rows = erp_sql::Rows(db, sql);
-  return rows.empty() ? "(no row)" : db::value_as_string(rows[0][0]);
-}
+using testing::One;
 
 TEST(Settings, TheSchemaKeepsThemAndTheDictionaryShowsThem) {
   testing::SchemaDb db({"char", "<-03>3"});

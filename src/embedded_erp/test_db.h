@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 #include "embedded_erp/demo_data.h"
 #include "embedded_erp/sqlite_util.h"
 
@@ -25,5 +27,19 @@ class SchemaDb {
  private:
   Connection connection_;
 };
+
+// The text of the first column of the first row of `sql`: "(no row)" when
+// there is none, "NULL" for a null.
+inline std::string One(sqlite3* db, const std::string& sql) {
+  std::string text = "(no row)";
+  sqlite3_exec(
+      db, sql.c_str(),
+      [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) = values[0] ? values[0] : "NULL";
+        return 1;
+      },
+      &text, nullptr);
+  return text;
+}
 
 }  // namespace qk::embedded_erp::testing

@@ -13,7 +13,7 @@
 namespace qk::host {
 namespace {
 
-using testing::ErpFolder;
+using qk::testing::ErpFolder;
 
 // An operation answering a bare status record; `work` is its step 3c.
 Operation StatusOperation(std::function<void(const ConnectionRef&)> work,
@@ -51,14 +51,14 @@ TEST(OperationFrame, LoginFailuresEndInTheStatusRecordAndSkipTheWork) {
       {"all empty", "", "", "", 3, "O servidor não foi informado."},
       {"user and password empty", "sqlite:erp.db", "", "", 4,
        "O usuário do banco não foi informado."},
-      {"server and password empty", "", testing::kUsuario, "", 3, "O servidor não foi informado."},
-      {"password empty", "sqlite:erp.db", testing::kUsuario, "", 5,
+      {"server and password empty", "", qk::testing::kUsuario, "", 3, "O servidor não foi informado."},
+      {"password empty", "sqlite:erp.db", qk::testing::kUsuario, "", 5,
        "A senha do banco não foi informada."},
-      {"wrong password", "sqlite:erp.db", testing::kUsuario, "errada", 6,
+      {"wrong password", "sqlite:erp.db", qk::testing::kUsuario, "errada", 6,
        "Login incorreto no banco de dados! Motivo: Usuario/senha inválida."},
       {"unknown user", "sqlite:erp.db", "NINGUEM", "x", 6,
        "Login incorreto no banco de dados! Motivo: Usuario/senha inválida."},
-      {"missing database file", "sqlite:nao_existe.db", testing::kUsuario, testing::kSenha, -99,
+      {"missing database file", "sqlite:nao_existe.db", qk::testing::kUsuario, qk::testing::kSenha, -99,
        "O erro não foi tratado. Motivo do erro: Login incorreto no banco de dados! Erro:\r\n"},
   };
   for (const Mode& mode : kModes) {
@@ -78,7 +78,7 @@ TEST(OperationFrame, LoginFailuresEndInTheStatusRecordAndSkipTheWork) {
                   std::string::npos);
       }
       // Never a password in what the caller sees.
-      EXPECT_EQ(r.status->Mensagem.find(testing::kSenha), std::string::npos);
+      EXPECT_EQ(r.status->Mensagem.find(qk::testing::kSenha), std::string::npos);
     }
   }
 }
@@ -125,7 +125,7 @@ TEST(OperationFrame, ToolDumpIsWrittenWhenTheCallEnds) {
     SCOPED_TRACE(mode.name);
     ErpFolder erp;
     // Named, so that the test holds where the default folder lies elsewhere.
-    erp.WriteIni("sqlite:erp.db", testing::kUsuario, testing::kSenha,
+    erp.WriteIni("sqlite:erp.db", qk::testing::kUsuario, qk::testing::kSenha,
                  "[SERVICO]\r\nSPOOL=spool\r\n");
     std::filesystem::create_directory(erp.folder() / "spool");
     const ResultHandle r = RunOperation(
@@ -142,7 +142,7 @@ TEST(OperationFrame, ToolDumpIsWrittenWhenTheCallEnds) {
 TEST(OperationFrame, SpoolFromTheStartUpFile) {
   ErpFolder erp;
   std::filesystem::create_directory(erp.folder() / "dumps");
-  erp.WriteIni("sqlite:erp.db", testing::kUsuario, testing::kSenha, "[servico]\r\nspool=dumps\r\n");
+  erp.WriteIni("sqlite:erp.db", qk::testing::kUsuario, qk::testing::kSenha, "[servico]\r\nspool=dumps\r\n");
   RunOperation(StatusOperation([](const ConnectionRef& c) { c->GetFerramenta(); }), {},
                Environment(erp, false));
   EXPECT_TRUE(erp.folder().Exists("dumps/3817_12.INIParametros132.csv"));

@@ -56,7 +56,7 @@ TEST_F(PedidoDAOTest, SituacaoPorNumeros) {
   };
   TPedidoDAO dao(conexao_);
   for (const Caso& c : casos) {
-    SCOPED_TRACE(testing::Message() << c.numped << "/" << c.numpedweb);
+    SCOPED_TRACE(::testing::Message() << c.numped << "/" << c.numpedweb);
     auto q = conexao_->CriarQuery();
     EXPECT_EQ(dao.ObterSituacaoPedido(*q, c.numped, c.numpedweb), c.status);
     EXPECT_EQ(q->AsFloat("NUMPED"), c.numped_lido);
@@ -71,7 +71,7 @@ TEST_F(PedidoDAOTest, SemPedido) {
   // numbers that belong to different orders.
   for (auto [numped, web] :
        {std::pair{0.0, 800.0}, {80.0, 0.0}, {0.0, 700.0}, {0.0, 999.0}, {20.0, 300.0}}) {
-    SCOPED_TRACE(testing::Message() << numped << "/" << web);
+    SCOPED_TRACE(::testing::Message() << numped << "/" << web);
     EXPECT_THROW(dao.ObterSituacaoPedido(numped, web), ERequisicaoSemDados);
   }
 }

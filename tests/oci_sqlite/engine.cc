@@ -19,6 +19,12 @@
 #include "platform/file.h"
 
 namespace oci_sqlite {
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
 namespace {
 
 using qk::db::EOraError;
@@ -149,11 +155,6 @@ void BindAll(sqlite3_stmt* st, const BindValues& binds) {
     const auto it = binds.find(name + 1);
     if (it != binds.end()) BindCell(st, i, it->second);
   }
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
 }
 
 // "NUMBER(20,6)" → 20, 6; "VARCHAR2(50)" → 50.

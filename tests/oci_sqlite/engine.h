@@ -6,6 +6,9 @@
 
 namespace oci_sqlite {
 
+// `s` with its ASCII letters in upper case (names, keywords).
+std::string Upper(std::string s);
+
 // Resolves SERVIDOR to the database file: absolute, or relative to the folder
 // of the running program (as the service resolves "sqlite:" paths).
 std::string ResolveDatabase(const std::string& connect);

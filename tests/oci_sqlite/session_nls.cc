@@ -3,15 +3,12 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "engine.h"
+
 namespace oci_sqlite {
 namespace {
 
 bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
 
 // Writes the session's parameters into its temporary NLS_SESSION_PARAMETERS.
 void Show(Session& s) {

@@ -136,6 +136,9 @@ Environment CgiEnvironment(const CgiCall& call);
 CgiAnswer ParseCgiOutput(const CgiCall& call, int exit_code, const std::string& out,
                          const std::string& err);
 
+// The SOAPAction of QK_Marca.Pesquisar, the call many tests make.
+inline constexpr char kMarcaAction[] = "\"urn:uQKMarcaIntf-QK_Marca#Pesquisar\"";
+
 // A SOAP 1.1 envelope around one call element in namespace `ns`.
 std::string SoapEnvelope(const std::string& operation, const std::string& ns,
                          const std::string& params_xml = "");

@@ -42,7 +42,7 @@ constexpr char kTeste[] = "QK_Teste";
 constexpr char kOutro[] = "QK_Outro";
 
 void Fail(TResultadoTeste&, int32_t) { throw std::runtime_error("falha inesperada"); }
-void Gravar(const ConnectionRef&, double, bool) {}
+void GravarTeste(const ConnectionRef&, double, bool) {}
 
 }  // namespace
 
@@ -59,7 +59,7 @@ const std::vector<const PortType*>& TestPortTypes() {
     PortType p{"QK_Teste", "uQKTesteIntf", {}};
     p.operations.push_back(query_op("Pesquisar", &Echo<kTeste>, {"Codigo", "Nome", "Tipo"}));
     p.operations.push_back(planned_op<TResultadoTeste, int32_t>("Planejado", {"Codigo"}));
-    p.operations.push_back(status_op("Gravar", &Gravar, {"Valor", "Ativo"}));
+    p.operations.push_back(status_op("Gravar", &GravarTeste, {"Valor", "Ativo"}));
     return p;
   }();
   static const PortType outro = [] {

@@ -130,7 +130,7 @@ void Trim(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 // Each character of `from` becomes the character at the same place in `to`;
 // one without a counterpart is removed.
-void Translate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+void QkTranslate(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
   if (AnyNull(argc, argv)) return sqlite3_result_null(ctx);
   const std::u32string s = Utf8Decode(Text(argv[0]));
   const std::u32string from = Utf8Decode(Text(argv[1]));
@@ -450,7 +450,7 @@ void RegisterOracleFunctions(sqlite3* db) {
     Register(db, "QK_TRUNC", args, Trunc);
     Register(db, "QK_ROUND", args, Round);
   }
-  Register(db, "QK_TRANSLATE", 3, Translate);
+  Register(db, "QK_TRANSLATE", 3, QkTranslate);
   for (int args : {2, 3}) {
     Register(db, "QK_REPLACE", args, Replace);
     Register(db, "QK_REGEXP_REPLACE", args, RegexpReplace);
