@@ -90,6 +90,22 @@ SQLITE_OPTIONS=(-DSQLITE_SECURE_DELETE -DSQLITE_ENABLE_COLUMN_METADATA
   -DSQLITE_MAX_VARIABLE_NUMBER=250000 -DSQLITE_DEFAULT_RECURSIVE_TRIGGERS=1
   -DSQLITE_TEMP_STORE=1 -DSQLITE_MAX_DEFAULT_PAGE_SIZE=32768)
 
+# Writes deps/lib/pkgconfig/NAME.pc for a static library built here:
+# write_pc NAME TITLE DESCRIPTION VERSION LIBS.
+write_pc() {
+  cat >"$DEPS/lib/pkgconfig/$1.pc" <<EOF
+prefix=$DEPS
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: $2
+Description: $3 (static, for Windows)
+Version: $4
+Libs: -L\${libdir} $5
+Cflags: -I\${includedir}
+EOF
+}
+
 build_sqlite() {
   local dir
   dir=$(source_dir sqlite3)
@@ -109,17 +125,7 @@ build_sqlite() {
     cp sqlite3.h sqlite3ext.h "$DEPS/include/")
   local version
   version=$(cat "$dir/VERSION")
-  cat >"$DEPS/lib/pkgconfig/sqlite3.pc" <<EOF
-prefix=$DEPS
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: SQLite
-Description: SQL database engine (static, for Windows)
-Version: $version
-Libs: -L\${libdir} -lsqlite3
-Cflags: -I\${includedir}
-EOF
+  write_pc sqlite3 SQLite "SQL database engine" "$version" "-lsqlite3"
 }
 
 cmake_dep() {
@@ -196,17 +202,8 @@ build_libfcgi() {
   rm -f "$DEPS/lib/libfcgi.a"
   $TRIPLET-ar rcs "$DEPS/lib/libfcgi.a" "$work/fcgiapp.o" "$work/os_win32.o"
   cp "$work/include/fcgiapp.h" "$DEPS/include/"
-  cat >"$DEPS/lib/pkgconfig/fcgi.pc" <<EOF
-prefix=$DEPS
-libdir=\${prefix}/lib
-includedir=\${prefix}/include
-
-Name: fcgi
-Description: FastCGI application library (static, for Windows)
-Version: $(basename "$dir" | sed 's/^libfcgi-//')
-Libs: -L\${libdir} -lfcgi -lws2_32
-Cflags: -I\${includedir}
-EOF
+  write_pc fcgi fcgi "FastCGI application library" "$(basename "$dir" | sed 's/^libfcgi-//')" \
+    "-lfcgi -lws2_32"
 }
 
 mkdir -p "$SRC" "$DEPS/include" "$DEPS/lib/pkgconfig"
