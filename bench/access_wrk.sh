@@ -7,12 +7,9 @@
 #   bench/access_wrk.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-$here/../build}" && pwd)
-secs=${2:-10}
-conns=8
-threads=2
 
 . "$here/wrk_common.sh"
+bench_args "$@"
 bench_work
 
 mkdir "$work/open" "$work/callers"

@@ -11,19 +11,16 @@
 #   bench/fastcgi_wrk.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-$here/../build}" && pwd)
-secs=${2:-10}
-conns=8
-threads=2
-# FastCGI processes: one per connection, so that no call waits for one
-# (mod_fcgid looks again for an idle process only after a second).
-fcgi_processes=${QK_FCGI_PROCESSES:-$conns}
 apache=/usr/sbin/apache2
 modules=/usr/lib/apache2/modules
 [ -x "$apache" ] && [ -f "$modules/mod_fcgid.so" ] ||
   { echo "needs apache2 and libapache2-mod-fcgid" >&2; exit 1; }
 
 . "$here/wrk_common.sh"
+bench_args "$@"
+# FastCGI processes: one per connection, so that no call waits for one
+# (mod_fcgid looks again for an idle process only after a second).
+fcgi_processes=${QK_FCGI_PROCESSES:-$conns}
 bench_work
 chmod 0755 "$work"
 

@@ -2,10 +2,19 @@
 # exit with the servers started, start-up files, free ports, waiting for a
 # server, and one wrk measurement against a fresh server.
 #
-# The sourcing script sets: conns, threads, secs (for measure); `pids`
-# collects the servers started, for the cleanup. With server_cpus and
+# The sourcing script sets `here` (the bench folder) and calls bench_args with
+# its own arguments; `pids` collects the servers started, for the cleanup. With server_cpus and
 # client_cpus set (taskset lists), wrk_run keeps the server and wrk apart on
 # those cores.
+
+# The arguments of a wrk benchmark, [BUILD_DIR] [SECONDS]: sets build (default
+# the checkout's build/), secs (default 10), conns (8) and threads (2).
+bench_args() {
+  build=$(cd "${1:-$here/../build}" && pwd)
+  secs=${2:-10}
+  conns=8
+  threads=2
+}
 
 # Makes the scratch folder $work; at exit every server in $pids is stopped and
 # the folder removed.
