@@ -122,13 +122,6 @@ void InsertBrands(DemoContext& c) {
   for (const auto& s : kSubBrands) sub_brand.Run(++code, s.name, s.brand);
 }
 
-// Cuts UTF-8 text to at most max_characters, then drops trailing blanks.
-std::string Truncate(const std::string& text, size_t max_characters) {
-  std::string cut = FirstCharacters(text, max_characters);
-  while (!cut.empty() && cut.back() == ' ') cut.pop_back();
-  return cut;
-}
-
 // Prices end in ,90 as shops like them.
 double ShopPrice(double value) {
   return std::max(0.9, static_cast<double>(static_cast<int64_t>(value)) + 0.9);
@@ -173,7 +166,7 @@ class ProductWriter {
     const std::string model = FirstCharacters(brand_name, 1) + std::to_string(r.Between(100, 9899));
     std::string description = shelf.noun + " " + brand_name + " " + model + " " + r.Pick(kVariants);
     if (r.Chance(0.4)) description += std::string(" ") + r.Pick(kVariants);
-    description = Truncate(description, 80);
+    description = FitColumn(description, 80);
 
     // Products that left the line or were deleted; and what is offered online.
     const bool out_of_line = r.Chance(0.02);

@@ -157,8 +157,9 @@ void InsertCustomers(DemoContext& c) {
     std::optional<std::string> state_registration;
     std::optional<std::string> birth;
     if (legal) {
-      trade_name = std::string(r.Pick(kCompanyWords)) + " " + place.city;
-      name = trade_name + " " + r.Pick(kCompanyKinds);
+      const std::string words = std::string(r.Pick(kCompanyWords)) + " " + place.city;
+      name = FitColumn(words + " " + r.Pick(kCompanyKinds), 60);
+      trade_name = FitColumn(words, 40);
       document = Cnpj(r.Between(10000000, 99999999), 1, r.Chance(0.1));
       state_registration = r.Chance(0.2) ? std::string(r.Chance(0.5) ? "ISENTO" : "Isenta")
                                          : std::to_string(r.Between(100000000, 999999999)) +
@@ -198,7 +199,7 @@ void InsertCustomers(DemoContext& c) {
 
     insert.Run(
         code, web ? std::optional<int64_t>(web_code) : std::nullopt, code, r.Between(1, 8), name,
-        Text(legal || r.Chance(0.2), legal ? trade_name : name), kind, document, document_digits,
+        Text(legal || r.Chance(0.2), legal ? trade_name : FitColumn(name, 40)), kind, document, document_digits,
         Text(!legal,
              std::to_string(r.Between(10000000, 59999999)) + "-" + std::to_string(r.Between(0, 9))),
         Text(!legal, "SSP"), Text(!legal, place.uf), state_registration,

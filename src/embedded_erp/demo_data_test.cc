@@ -276,6 +276,20 @@ TEST_F(DemoDataTest, TheUserLogsInWithItsPassword) {
   EXPECT_THROW(Authenticate(db_->get(), "LOJA", "senha#demo1"), db::EOraError);
 }
 
+// Larger demos draw long company names and accented ones; every text still
+// fits its column counted in bytes (the columns' default), which a cut by
+// characters did not: 2,000 customers once failed with ORA-12899 on CLIENTE.
+TEST(CreateDemoErpTest, LargerDemosFitTheColumnsInBytes) {
+  DemoOptions options;
+  options.path = TempPath("larger.db");
+  std::remove(options.path.c_str());
+  options.products = 100;
+  options.customers = 3000;
+  options.password = "x";
+  EXPECT_NO_THROW(CreateDemoErp(options, nullptr));
+  std::remove(options.path.c_str());
+}
+
 TEST(CreateDemoErpTest, NeverOverwritesAndLeavesNothingBehindOnFailure) {
   const std::string path = TempPath("existing.db");
   std::remove(path.c_str());

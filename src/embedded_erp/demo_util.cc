@@ -1,5 +1,6 @@
 #include "embedded_erp/demo_util.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/date_time.h"
@@ -154,6 +155,15 @@ std::string FirstCharacters(std::string_view text, size_t characters) {
     const bool starts_character = (static_cast<unsigned char>(text[end]) & 0xC0) != 0x80;
     if (starts_character && n++ == characters) break;
   }
+  return std::string(text.substr(0, end));
+}
+
+std::string FitColumn(std::string_view text, size_t bytes) {
+  size_t end = std::min(bytes, text.size());
+  // Back to the start of the character the cut falls in.
+  if (end < text.size())
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  while (end > 0 && text[end - 1] == ' ') --end;
   return std::string(text.substr(0, end));
 }
 

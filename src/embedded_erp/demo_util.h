@@ -70,6 +70,10 @@ std::string TitleCase(std::string_view upper);
 // texts are cut by characters, never inside one.
 std::string FirstCharacters(std::string_view text, size_t characters);
 
+// `text` cut to fit a column of `bytes` bytes (the ERP's columns count bytes),
+// never inside a character, without trailing blanks.
+std::string FitColumn(std::string_view text, size_t bytes);
+
 // The 44-digit access key of an electronic invoice (model 55).
 std::string NfeAccessKey(int uf_code, std::time_t issued, const std::string& cnpj_digits,
                          int series, int64_t number, int64_t random_code);

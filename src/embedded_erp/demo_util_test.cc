@@ -59,5 +59,16 @@ TEST(DemoUtilTest, FirstCharactersCutsBetweenCharacters) {
   for (const auto& [text, n, cut] : cases) EXPECT_EQ(FirstCharacters(text, n), cut) << text;
 }
 
+TEST(DemoUtilTest, FitColumnCutsToBytesBetweenCharacters) {
+  const std::tuple<const char*, size_t, const char*> cases[] = {
+      {"S\xC3\x83O PAULO", 2, "S"},  // the cut falls inside the Ã: it goes whole
+      {"S\xC3\x83O PAULO", 3, "S\xC3\x83"},
+      {"S\xC3\x83O PAULO", 5, "S\xC3\x83O"},  // then the blank before it
+      {"AB", 5, "AB"},
+      {"AB", 0, ""},
+  };
+  for (const auto& [text, bytes, cut] : cases) EXPECT_EQ(FitColumn(text, bytes), cut) << text;
+}
+
 }  // namespace
 }  // namespace qk::embedded_erp::demo
