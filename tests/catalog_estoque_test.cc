@@ -8,7 +8,8 @@
 namespace qk::catalog_test {
 namespace {
 
-constexpr const char* kCamposEstoque = "codigo_filial,codigo_produto,quantidade_disponivel,totalEstoque";
+constexpr const char* kCamposEstoque =
+    "codigo_filial,codigo_produto,quantidade_disponivel,totalEstoque";
 
 class EstoqueTest : public ::testing::Test {
  protected:

@@ -9,8 +9,8 @@
 #include <functional>
 #include <thread>
 
-#include "config/parametros_iniciais.h"
 #include "config/counting_file_system.h"
+#include "config/parametros_iniciais.h"
 #include "config/test_folder.h"
 
 namespace qk::config {

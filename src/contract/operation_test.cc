@@ -19,7 +19,9 @@ struct TResultadoOperacao : TResultadoLista<TMarca> {
   }
 };
 
-void PesquisarLivre(TResultadoOperacao& r, int32_t codigo) { r.Dados.push_back({codigo, "", true}); }
+void PesquisarLivre(TResultadoOperacao& r, int32_t codigo) {
+  r.Dados.push_back({codigo, "", true});
+}
 
 void RejeitarNegativo(int32_t codigo, std::string, bool) {
   if (codigo < 0) throw std::invalid_argument("negativo");

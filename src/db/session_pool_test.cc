@@ -47,7 +47,8 @@ TEST(SessionPool, CountsSessionsInUseUntilReleased) {
   {
     SessionLease idle = pool->Acquire(testing::ErpCredentials(), erp.dir(), SessionRole::kMain);
     SessionLease fresh = pool->Acquire(testing::ErpCredentials(), erp.dir(), SessionRole::kMain);
-    SessionLease unpooled = OpenSession(testing::ErpCredentials(), erp.dir(), nullptr, SessionRole::kMain);
+    SessionLease unpooled =
+        OpenSession(testing::ErpCredentials(), erp.dir(), nullptr, SessionRole::kMain);
     EXPECT_EQ(SessionsInUse(), base + 3);
     EXPECT_EQ(pool->IdleCount(), 0u);
     SessionLease moved = std::move(fresh);

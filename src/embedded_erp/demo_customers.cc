@@ -166,6 +166,7 @@ void InsertCustomers(DemoContext& c) {
                                                std::to_string(r.Between(100, 999));
     } else {
       name = std::string(r.Pick(kFirstNames)) + " " + r.Pick(kLastNames) + " " + r.Pick(kLastNames);
+      trade_name = FitColumn(name, 40);  // a person's own name, where one is given
       document = Cpf(r, r.Chance(0.1));
       state_registration = Text(r.Chance(0.5), "ISENTO");
       birth = FormatDate(DayStart(c.now, static_cast<int>(r.Between(18 * 365, 75 * 365))));
@@ -199,7 +200,7 @@ void InsertCustomers(DemoContext& c) {
 
     insert.Run(
         code, web ? std::optional<int64_t>(web_code) : std::nullopt, code, r.Between(1, 8), name,
-        Text(legal || r.Chance(0.2), legal ? trade_name : FitColumn(name, 40)), kind, document, document_digits,
+        Text(legal || r.Chance(0.2), trade_name), kind, document, document_digits,
         Text(!legal,
              std::to_string(r.Between(10000000, 59999999)) + "-" + std::to_string(r.Between(0, 9))),
         Text(!legal, "SSP"), Text(!legal, place.uf), state_registration,
